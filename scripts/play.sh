@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds (release preset) and plays. Extra arguments go to the game (see --help).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target exfil
+exec build/release/src/app/exfil "$@"
