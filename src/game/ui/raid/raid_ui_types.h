@@ -1,0 +1,7 @@
+#pragma once
+
+namespace game {
+
+class ItemStack;
+
+}  // namespace game
