@@ -19,6 +19,11 @@ class Time {
   /// Multiplier applied to the fixed step for scaled time; 0 freezes the world.
   static float timeScale() { return s_TimeScale; }
   static void SetTimeScale(float scale) { s_TimeScale = scale < 0.f ? 0.f : scale; }
+  /// Scaled and unscaled clocks at full precision, for timers that compare against them.
+  static double timeAsDouble() { return s_Time; }
+  static double unscaledTimeAsDouble() { return s_UnscaledTime; }
+  /// Seconds per physics sub-step (the FixedUpdate period), unscaled.
+  static float fixedDeltaTime() { return s_FixedDeltaTime; }
   /// Number of ticks started since the engine started (the first tick is frame 1).
   static std::int64_t frameCount() { return s_FrameCount; }
 
@@ -29,6 +34,8 @@ class Time {
     s_TimeScale = 1.f;
     s_FrameCount = 0;
   }
+  /// Engine only: the physics sub-step period.
+  static void SetFixedDeltaTime(float seconds) { s_FixedDeltaTime = seconds; }
   /// Engine only: begin a tick of `unscaledStep` seconds.
   static void BeginTick(float unscaledStep) {
     ++s_FrameCount;
@@ -45,6 +52,7 @@ class Time {
   static inline float s_DeltaTime = 0.f;
   static inline float s_UnscaledDeltaTime = 0.f;
   static inline float s_TimeScale = 1.f;
+  static inline float s_FixedDeltaTime = 0.02f;
   static inline std::int64_t s_FrameCount = 0;
 };
 

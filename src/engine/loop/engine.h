@@ -1,0 +1,157 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/loop/async_operation.h"
+#include "engine/loop/invoker.h"
+#include "engine/loop/routine.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+class SceneManager;
+class Transform;
+
+/// The phases of one logic frame, in the order Engine::Tick runs them.
+enum class EnginePhase : std::uint8_t {
+  Input,         // platform events or replay, interface pointer dispatch
+  Async,         // due asynchronous operations complete and call back
+  FirstFrame,    // Start of components that became active since the last tick
+  Physics,       // fixed 50 Hz sub-steps: FixedUpdate, then the hook, per sub-step
+  Update,        // per-frame steps
+  Navigation,    // agents move their objects
+  DelayedCalls,  // named delayed calls that are due, then routines
+  Animators,
+  Tweens,
+  LateUpdate,
+  Teardown,  // deferred destroys, then scene unloads
+  Present,   // render and mix (hooks only; none installed headless)
+};
+inline constexpr int kEnginePhaseCount = static_cast<int>(EnginePhase::Present) + 1;
+
+/// The host of the scene objects and the frame loop. One engine exists at a time
+/// (Engine::Current()); constructing one starts a fresh Time and an empty boot scene, which
+/// becomes the active scene. Tick() runs one logic frame of the fixed step scaled by the time
+/// scale. Subsystems built on top (input, physics, navigation, animators, tweens, render) join
+/// the frame with AddPhaseHook. Destroying the engine shuts it down.
+class Engine {
+ public:
+  static constexpr float kDefaultFixedStep = 1.f / 60.f;  // seconds per tick
+  static constexpr float kPhysicsStep = 1.f / 50.f;       // seconds per physics sub-step
+  static constexpr int kMaxPhysicsStepsPerTick = 8;       // excess time is dropped
+  using HookId = int;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The running engine, or nullptr.
+  static Engine* Current() { return s_Current; }
+
+  /// Runs one frame: the phases of EnginePhase in order. Ignored after Shutdown or when called
+  /// from inside a tick.
+  void Tick();
+  /// Unscaled seconds per tick; refused (logged) unless positive and finite.
+  void SetFixedStep(float seconds);
+  float fixedStep() const { return m_FixedStep; }
+
+  /// Adds `hook` to run once per tick in `phase` (per sub-step in Physics), after the engine's
+  /// own work of that phase, in the order added. A hook added while its phase runs starts with
+  /// the next run. Returns an id for RemovePhaseHook.
+  HookId AddPhaseHook(EnginePhase phase, std::function<void()> hook);
+  /// False when no hook has this id. Safe from inside a hook.
+  bool RemovePhaseHook(HookId id);
+
+  /// True from construction until Shutdown.
+  bool IsPlaying() const { return m_Playing; }
+  /// Destroys every scene, the boot scene last, running OnDisable/OnDestroy; stops routines and
+  /// delayed calls and drops pending operations. Called by the destructor if not called before.
+  void Shutdown();
+
+  SceneManager& sceneManager() { return *m_SceneManager; }
+  Invoker& invoker() { return m_Invoker; }
+  RoutineScheduler& routines() { return m_Routines; }
+  AsyncOperationQueue& asyncOperations() { return m_AsyncOperations; }
+  detail::ObjectRegistry& registry() { return m_Registry; }
+
+  /// The phase running now, or -1 between ticks.
+  int currentPhase() const { return m_CurrentPhase; }
+  /// Live objects and components (for tests and the developer overlay).
+  int objectCount() const { return static_cast<int>(m_Objects.size()); }
+  int componentCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class SceneManager;
+
+  struct Hook {
+    HookId id;
+    std::function<void()> function;
+    bool removed = false;
+  };
+
+  void RunHooks(EnginePhase phase);
+  void RunStarts();
+  void RunPhysics();
+  template <class Step>
+  void RunComponentStep(Step step);
+  void RunTeardown();
+
+  // Object lifecycle, driven from GameObject, Component and Transform.
+  GameObject* CreateObject(std::string_view name, Transform* parent, Scene* scene);
+  void AttachComponent(GameObject& object, std::unique_ptr<Component> component);
+  void RequestDestroy(GameObject& object);
+  void RequestDestroy(Component& component);
+  /// Recomputes activeInHierarchy below (and including) `object` and runs the hooks of every
+  /// component whose effective state changed.
+  void RefreshActivation(GameObject& object);
+  void UpdateActiveFlags(GameObject& object, bool parentActive);
+  void ReconcileHooks(GameObject& object);
+  void ReconcileComponent(Component& component);
+  void DestroyObjectNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void ReleaseObject(GameObject& object);
+  void MoveToScene(GameObject& object, Scene* scene);
+
+  static inline Engine* s_Current = nullptr;
+
+  detail::ObjectRegistry m_Registry;
+  std::unique_ptr<SceneManager> m_SceneManager;
+  Invoker m_Invoker;
+  RoutineScheduler m_Routines;
+  AsyncOperationQueue m_AsyncOperations;
+
+  std::vector<std::unique_ptr<GameObject>> m_Objects;  // unordered ownership table
+  std::vector<Component*> m_Components;                // creation order; null once destroyed
+  std::vector<Handle<Component>> m_PendingStarts;
+  std::vector<Handle<Component>> m_StartBatch;
+  std::vector<Handle<GameObject>> m_DestroyObjects;
+  std::vector<Handle<Component>> m_DestroyComponents;
+
+  std::array<std::vector<Hook>, kEnginePhaseCount> m_Hooks;
+  std::vector<std::pair<EnginePhase, Hook>> m_HooksToAdd;
+  HookId m_NextHookId = 1;
+
+  float m_FixedStep = kDefaultFixedStep;
+  double m_PhysicsAccumulator = 0.0;  // scaled seconds not yet simulated
+  std::uint64_t m_NextCreationSerial = 1;
+  int m_CurrentPhase = -1;
+  int m_RunningHookPhase = -1;
+  bool m_ComponentsDirty = false;
+  bool m_HooksDirty = false;
+  bool m_Playing = true;
+  bool m_InTick = false;
+  bool m_ShuttingDown = false;
+};
+
+}  // namespace engine
