@@ -1,0 +1,89 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string_view HelpText() {
+  return "usage: exfil [options]\n"
+         "  --headless        no window, no audio device\n"
+         "  --frames N        stop after N logic frames\n"
+         "  --dt S            seconds per logic frame (default 1/60)\n"
+         "  --seed N          seed of every random stream (default 1)\n"
+         "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/exfil)\n"
+         "  --help            this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
+  Options options;
+  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    // Flags that take a value accept both "--flag value" and "--flag=value".
+    std::string_view value;
+    bool hasInlineValue = false;
+    if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInlineValue = true;
+    }
+    auto takeValue = [&](std::string_view& out) {
+      if (hasInlineValue) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    auto missing = [&] { return fail("exfil: " + std::string(arg) + " needs a value (see --help)"); };
+
+    if (arg == "--help" || arg == "-h") {
+      options.showHelp = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--frames") {
+      std::string_view v;
+      if (!takeValue(v)) return missing();
+      std::int64_t frames = 0;
+      if (!ParseNumber(v, frames) || frames < 0)
+        return fail("exfil: --frames wants a whole number >= 0 (got '" + std::string(v) + "')");
+      options.frames = frames;
+    } else if (arg == "--dt") {
+      std::string_view v;
+      if (!takeValue(v)) return missing();
+      float dt = 0.f;
+      if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.f || dt > 1.f)
+        return fail("exfil: --dt wants seconds in (0, 1] (got '" + std::string(v) + "')");
+      options.dt = dt;
+    } else if (arg == "--seed") {
+      std::string_view v;
+      if (!takeValue(v)) return missing();
+      if (!ParseNumber(v, options.seed))
+        return fail("exfil: --seed wants a whole number >= 0 (got '" + std::string(v) + "')");
+    } else if (arg == "--data-dir") {
+      std::string_view v;
+      if (!takeValue(v) || v.empty()) return missing();
+      options.dataDir = std::string(v);
+    } else {
+      return fail("exfil: unknown option '" + std::string(args[i]) + "' (see --help)");
+    }
+    if (hasInlineValue && (arg == "--help" || arg == "-h" || arg == "--headless"))
+      return fail("exfil: " + std::string(arg) + " takes no value");
+  }
+  return ParseResult{options, {}};
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+/// What the command line asks the executable to do.
+struct Options {
+  bool showHelp = false;
+  bool headless = false;
+  std::optional<std::int64_t> frames;  // logic frames to run; none = until quit
+  float dt = 1.f / 60.f;               // seconds per logic frame
+  std::uint64_t seed = 1;              // root of every random stream
+  std::string dataDir;                 // empty = the platform default
+};
+
+struct ParseResult {
+  std::optional<Options> options;  // set on success
+  std::string error;               // one line, set on failure
+};
+
+/// Parses `args` (without the program name). Never throws; a bad or unknown flag gives a
+/// one-line error.
+ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
+
+/// The text printed by --help.
+std::string_view HelpText();
+
+}  // namespace app

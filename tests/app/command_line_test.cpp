@@ -1,0 +1,55 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::ParseCommandLine;
+
+TEST(CommandLine, ReadsEveryFlagInBothForms) {
+  auto result = ParseCommandLine(
+      {"--headless", "--frames", "600", "--dt=0.02", "--seed", "42", "--data-dir=/tmp/x"});
+  ASSERT_TRUE(result.options) << result.error;
+  const app::Options& o = *result.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 600);
+  EXPECT_FLOAT_EQ(o.dt, 0.02f);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_FALSE(o.showHelp);
+}
+
+TEST(CommandLine, DefaultsWithoutArguments) {
+  auto result = ParseCommandLine({});
+  ASSERT_TRUE(result.options);
+  EXPECT_FALSE(result.options->headless);
+  EXPECT_FALSE(result.options->frames.has_value());
+  EXPECT_FLOAT_EQ(result.options->dt, 1.f / 60.f);
+}
+
+TEST(CommandLine, BadInputGivesOneLineError) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string_view mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "-3"}, "--frames wants"},
+      {{"--frames", "12x"}, "--frames wants"},
+      {{"--dt", "0"}, "--dt wants"},
+      {{"--dt", "nan"}, "--dt wants"},
+      {{"--seed", "abc"}, "--seed wants"},
+      {{"--data-dir="}, "--data-dir needs a value"},
+      {{"--headless=1"}, "takes no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mentions);
+    auto result = ParseCommandLine(c.args);
+    EXPECT_FALSE(result.options);
+    EXPECT_NE(result.error.find(c.mentions), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
