@@ -7,7 +7,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config git
   # libraries
-  nlohmann-json3-dev libglm-dev
+  nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )
