@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/core/enum_values.h"
+
 namespace game {
 
 /// Keys of an enemy's brain machine. Idle to Return form the animation controller's rest group.
@@ -17,11 +19,12 @@ enum class EnemyBrainState : int32_t {
   Death = 7,
 };
 
-// Every key, in value order, for the state machine that is keyed by this enumeration.
-inline constexpr std::array<EnemyBrainState, 8> kAllEnemyBrainStates{
-    EnemyBrainState::Idle,   EnemyBrainState::Patrol, EnemyBrainState::Aware,
-    EnemyBrainState::Check,  EnemyBrainState::Return, EnemyBrainState::Chase,
-    EnemyBrainState::Attack, EnemyBrainState::Death,
+template <>
+struct EnumValues<EnemyBrainState> {
+  static constexpr std::array values{EnemyBrainState::Idle,   EnemyBrainState::Patrol,
+                                     EnemyBrainState::Aware,  EnemyBrainState::Check,
+                                     EnemyBrainState::Return, EnemyBrainState::Chase,
+                                     EnemyBrainState::Attack, EnemyBrainState::Death};
 };
 
 }  // namespace game

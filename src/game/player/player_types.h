@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/core/enum_values.h"
+
 namespace game {
 
 class TouchHandler;
@@ -13,10 +15,9 @@ enum class HeightState : int32_t {
   OnCrouch = 1,
 };
 
-// Every key, in value order, for the state machine that is keyed by this enumeration.
-inline constexpr std::array<HeightState, 2> kAllHeightStates{
-    HeightState::OnStand,
-    HeightState::OnCrouch,
+template <>
+struct EnumValues<HeightState> {
+  static constexpr std::array values{HeightState::OnStand, HeightState::OnCrouch};
 };
 
 /// Keys of the player's movement machine.
@@ -30,10 +31,11 @@ enum class MovementState : int32_t {
   Slide = 6,
 };
 
-// Every key, in value order, for the state machine that is keyed by this enumeration.
-inline constexpr std::array<MovementState, 7> kAllMovementStates{
-    MovementState::Idle,   MovementState::Walk, MovementState::Rush,  MovementState::Fall,
-    MovementState::Crouch, MovementState::Jump, MovementState::Slide,
+template <>
+struct EnumValues<MovementState> {
+  static constexpr std::array values{
+      MovementState::Idle,   MovementState::Walk, MovementState::Rush, MovementState::Fall,
+      MovementState::Crouch, MovementState::Jump, MovementState::Slide};
 };
 
 /// Why the hands are being put down.
@@ -57,11 +59,12 @@ enum class HandEquipState : int32_t {
   UseItem = 8,
 };
 
-// Every key, in value order, for the state machine that is keyed by this enumeration.
-inline constexpr std::array<HandEquipState, 9> kAllHandEquipStates{
-    HandEquipState::Idle,    HandEquipState::HipFire, HandEquipState::Aim,
-    HandEquipState::AimFire, HandEquipState::Reload,  HandEquipState::Equip,
-    HandEquipState::UnEquip, HandEquipState::Run,     HandEquipState::UseItem,
+template <>
+struct EnumValues<HandEquipState> {
+  static constexpr std::array values{
+      HandEquipState::Idle,    HandEquipState::HipFire, HandEquipState::Aim,
+      HandEquipState::AimFire, HandEquipState::Reload,  HandEquipState::Equip,
+      HandEquipState::UnEquip, HandEquipState::Run,     HandEquipState::UseItem};
 };
 
 }  // namespace game

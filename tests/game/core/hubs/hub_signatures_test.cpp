@@ -1,6 +1,7 @@
 // Every hub member's kind, argument types and result type, member by member. Owners in other
 // subsystems register against exactly these; a changed type must fail here first.
 
+#include <cstddef>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/core/custom_event.h"
 #include "game/core/custom_func.h"
 #include "game/core/delegate.h"
+#include "game/core/enum_values.h"
 #include "game/core/hubs/account_message_hub.h"
 #include "game/core/hubs/audio_message_hub.h"
 #include "game/core/hubs/game_event_message_hub.h"
@@ -20,6 +22,8 @@
 #include "game/core/hubs/setting_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/core/hubs/ui_message_hub_main_menu.h"
+#include "game/enemies/enemy_types.h"
+#include "game/player/player_types.h"
 
 namespace game {
 namespace {
@@ -272,6 +276,22 @@ static_assert(std::is_same_v<decltype(UiMenu::OpenTheOpConfirmPanel),
                              Event<std::string_view, std::string_view, Delegate<void()>>>);
 static_assert(std::is_same_v<decltype(UiMenu::ToggleDailyAdRewardBtn), Event<bool>>);
 static_assert(std::is_same_v<decltype(UiMenu::OpenDailyAdPanel), Event<>>);
+// The state machines keyed by these build one state per listed value: every key must be listed
+// once, in value order.
+template <typename E>
+constexpr bool ListsEveryKeyInOrder(std::size_t count) {
+  constexpr auto values = AllEnumValues<E>();
+  if (values.size() != count) return false;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (static_cast<std::size_t>(values[i]) != i) return false;
+  }
+  return true;
+}
+static_assert(ListsEveryKeyInOrder<HeightState>(2));
+static_assert(ListsEveryKeyInOrder<MovementState>(7));
+static_assert(ListsEveryKeyInOrder<HandEquipState>(9));
+static_assert(ListsEveryKeyInOrder<EnemyBrainState>(8));
+
 // Hubs are never instantiated: every member is reached through the hub's name.
 static_assert(!std::is_default_constructible_v<GlobalMessageHub>);
 static_assert(!std::is_default_constructible_v<UIMessageHub_Ingame>);
