@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/geometric.hpp>
+
 namespace engine {
 
 /// Scalar helpers for angles (degrees) and interpolation. Pure functions, no allocation.
@@ -75,23 +77,32 @@ struct Mathf {
   /// A `deltaTime` of 0 or less (a frozen world) returns `current` and leaves `velocity` as is.
   static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                           float deltaTime, float maxSpeed = kInfinity) {
+    return SmoothDampOf(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+  }
+
+  /// The follower behind every SmoothDamp, for float and GLM vectors alike: on vectors the
+  /// speed cap and the overshoot test apply to the whole vector, not per component.
+  template <typename V>
+  static V SmoothDampOf(const V& current, V target, V& velocity, float smoothTime, float deltaTime,
+                        float maxSpeed) {
     if (!(deltaTime > 0.f)) return current;
     smoothTime = std::fmax(0.0001f, smoothTime);
     float omega = 2.f / smoothTime;
     float x = omega * deltaTime;
     float e = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float originalTarget = target;
+    V change = current - target;
+    V originalTarget = target;
     float maxChange = maxSpeed * smoothTime;
-    change = Clamp(change, -maxChange, maxChange);
+    float sqrLength = glm::dot(change, change);
+    if (sqrLength > maxChange * maxChange) change *= maxChange / std::sqrt(sqrLength);
     target = current - change;
-    float tmp = (velocity + omega * change) * deltaTime;
+    V tmp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * tmp) * e;
-    float out = target + (change + tmp) * e;
-    if ((originalTarget - current) * (out - originalTarget) > 0.f) {
+    V out = target + (change + tmp) * e;
+    if (glm::dot(originalTarget - current, out - originalTarget) > 0.f) {
       // Landing on the target means no further motion; the rate is zero, not a 0/0 division.
       out = originalTarget;
-      velocity = 0.f;
+      velocity = V(0.f);
     }
     return out;
   }

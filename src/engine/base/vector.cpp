@@ -13,32 +13,6 @@ glm::vec3 Perpendicular(const glm::vec3& v) {
   return glm::normalize(glm::cross(v, other));
 }
 
-// Shared by the 2-D and 3-D followers so both use the same filter on the whole vector.
-template <typename V>
-V SmoothDampVector(const V& current, V target, V& velocity, float smoothTime, float deltaTime,
-                   float maxSpeed) {
-  if (!(deltaTime > 0.f)) return current;
-  smoothTime = std::fmax(0.0001f, smoothTime);
-  float omega = 2.f / smoothTime;
-  float x = omega * deltaTime;
-  float e = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-  V change = current - target;
-  V originalTarget = target;
-  float maxChange = maxSpeed * smoothTime;
-  float sqrLength = glm::dot(change, change);
-  if (sqrLength > maxChange * maxChange) change *= maxChange / std::sqrt(sqrLength);
-  target = current - change;
-  V tmp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * tmp) * e;
-  V out = target + (change + tmp) * e;
-  if (glm::dot(originalTarget - current, out - originalTarget) > 0.f) {
-    // Landing on the target means no further motion; the rate is zero, not a 0/0 division.
-    out = originalTarget;
-    velocity = V(0.f);
-  }
-  return out;
-}
-
 template <typename V>
 V MoveTowardsVector(const V& current, const V& target, float maxDistanceDelta) {
   V delta = target - current;
@@ -120,7 +94,7 @@ glm::vec3 Vector3::ClampMagnitude(const glm::vec3& v, float maxLength) {
 glm::vec3 Vector3::SmoothDamp(const glm::vec3& current, const glm::vec3& target,
                               glm::vec3& velocity, float smoothTime, float deltaTime,
                               float maxSpeed) {
-  return SmoothDampVector(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+  return Mathf::SmoothDampOf(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
 
 glm::vec2 Vector2::MoveTowards(const glm::vec2& current, const glm::vec2& target,
@@ -135,7 +109,7 @@ glm::vec2 Vector2::ClampMagnitude(const glm::vec2& v, float maxLength) {
 glm::vec2 Vector2::SmoothDamp(const glm::vec2& current, const glm::vec2& target,
                               glm::vec2& velocity, float smoothTime, float deltaTime,
                               float maxSpeed) {
-  return SmoothDampVector(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+  return Mathf::SmoothDampOf(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
 
 }  // namespace engine
