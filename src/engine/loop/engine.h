@@ -103,8 +103,7 @@ class Engine {
   void RunHooks(EnginePhase phase);
   void RunStarts();
   void RunPhysics();
-  template <class Step>
-  void RunComponentStep(Step step);
+  void RunComponentStep(void (Component::*step)(), const char* hookName);
   void RunTeardown();
 
   // Object lifecycle, driven from GameObject, Component and Transform.
@@ -118,6 +117,9 @@ class Engine {
   void UpdateActiveFlags(GameObject& object, bool parentActive);
   void ReconcileHooks(GameObject& object);
   void ReconcileComponent(Component& component);
+  bool IsPendingDestroy(const GameObject& object) const;
+  void MarkDying(GameObject& object);
+  void CallOnDestroy(GameObject& object);
   void DestroyObjectNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void ReleaseObject(GameObject& object);
@@ -133,10 +135,17 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> m_Objects;  // unordered ownership table
   std::vector<Component*> m_Components;                // creation order; null once destroyed
-  std::vector<Handle<Component>> m_PendingStarts;
-  std::vector<Handle<Component>> m_StartBatch;
-  std::vector<Handle<GameObject>> m_DestroyObjects;
-  std::vector<Handle<Component>> m_DestroyComponents;
+  struct StartEntry {
+    std::uint64_t serial;
+    Handle<Component> component;
+  };
+  struct DestroyRequest {
+    Handle<GameObject> object;
+    Handle<Component> component;
+  };
+  std::vector<StartEntry> m_PendingStarts;
+  std::vector<StartEntry> m_StartBatch;
+  std::vector<DestroyRequest> m_DestroyRequests;  // request order
 
   std::array<std::vector<Hook>, kEnginePhaseCount> m_Hooks;
   std::vector<std::pair<EnginePhase, Hook>> m_HooksToAdd;
@@ -152,6 +161,7 @@ class Engine {
   bool m_Playing = true;
   bool m_InTick = false;
   bool m_ShuttingDown = false;
+  bool m_ShutdownRequested = false;
 };
 
 }  // namespace engine

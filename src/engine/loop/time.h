@@ -10,8 +10,9 @@ class Time {
  public:
   /// Scaled game time in seconds since the engine started.
   static float time() { return static_cast<float>(s_Time); }
-  /// Scaled duration of the current tick in seconds (0 while the time scale is 0).
-  static float deltaTime() { return s_DeltaTime; }
+  /// Scaled duration of the current tick in seconds (0 while the time scale is 0). Inside
+  /// FixedUpdate and the physics phase it is the physics sub-step, fixedDeltaTime().
+  static float deltaTime() { return s_InFixedStep ? s_FixedDeltaTime : s_DeltaTime; }
   /// Real (unscaled) time in seconds since the engine started.
   static float unscaledTime() { return static_cast<float>(s_UnscaledTime); }
   /// Unscaled duration of the current tick in seconds.
@@ -33,9 +34,12 @@ class Time {
     s_DeltaTime = s_UnscaledDeltaTime = 0.f;
     s_TimeScale = 1.f;
     s_FrameCount = 0;
+    s_InFixedStep = false;
   }
   /// Engine only: the physics sub-step period.
   static void SetFixedDeltaTime(float seconds) { s_FixedDeltaTime = seconds; }
+  /// Engine only: entering or leaving a physics sub-step.
+  static void SetInFixedStep(bool inFixedStep) { s_InFixedStep = inFixedStep; }
   /// Engine only: begin a tick of `unscaledStep` seconds.
   static void BeginTick(float unscaledStep) {
     ++s_FrameCount;
@@ -53,6 +57,7 @@ class Time {
   static inline float s_UnscaledDeltaTime = 0.f;
   static inline float s_TimeScale = 1.f;
   static inline float s_FixedDeltaTime = 0.02f;
+  static inline bool s_InFixedStep = false;
   static inline std::int64_t s_FrameCount = 0;
 };
 

@@ -60,8 +60,8 @@ class GameObject final : public Trackable {
   const Transform* transform() const { return &m_Transform; }
   Scene* scene() const { return m_Scene; }
   Handle<GameObject> handle() const { return Handle<GameObject>::From(this); }
-  /// True from Destroy until the object is gone.
-  bool isDestroyRequested() const { return m_DestroyRequested; }
+  /// True from Destroy (of it or an ancestor) until the object is gone.
+  bool isDestroyRequested() const;
 
   /// Adds a component constructed from `args`. On an active object its Awake and OnEnable run
   /// inside the call; its Start follows in the next tick's first-frame phase.
@@ -155,7 +155,8 @@ class GameObject final : public Trackable {
   int m_OwnerIndex = -1;  // position in the engine's object table
   bool m_ActiveSelf = true;
   bool m_ActiveInHierarchy = false;
-  bool m_DestroyRequested = false;
+  bool m_DestroyRequested = false;  // Destroy was called on this object itself
+  bool m_Dying = false;             // inside its teardown
 };
 
 }  // namespace engine

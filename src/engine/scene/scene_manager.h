@@ -29,6 +29,7 @@ class SceneManager {
 
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
+  ~SceneManager();
 
   /// Registers (or replaces) the builder for scene `name`.
   void RegisterSceneBuilder(std::string name, Builder builder);
@@ -68,7 +69,6 @@ class SceneManager {
   };
 
   explicit SceneManager(Engine& engine);
-  ~SceneManager();
 
   /// Where GameObject::Create puts a new root.
   Scene& CreationScene() const;

@@ -113,7 +113,6 @@ class Transform final : public Trackable {
 
   void MarkDirty();
   void UpdateWorld() const;
-  std::vector<Transform*>& SiblingList() const;
 
   GameObject* m_GameObject;
   Transform* m_Parent = nullptr;

@@ -1,0 +1,377 @@
+#include "engine/scene/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/base/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+// Euler conventions of the world: degrees, applied about Z, then X, then Y.
+glm::quat EulerToQuat(const glm::vec3& degrees) {
+  const glm::quat x = glm::angleAxis(glm::radians(degrees.x), glm::vec3(1.f, 0.f, 0.f));
+  const glm::quat y = glm::angleAxis(glm::radians(degrees.y), glm::vec3(0.f, 1.f, 0.f));
+  const glm::quat z = glm::angleAxis(glm::radians(degrees.z), glm::vec3(0.f, 0.f, 1.f));
+  return y * x * z;
+}
+
+float WrapDegrees360(float degrees) {
+  float wrapped = std::fmod(degrees, 360.f);
+  if (wrapped < 0.f) wrapped += 360.f;
+  if (wrapped >= 360.f) wrapped -= 360.f;
+  return wrapped;
+}
+
+glm::vec3 QuatToEuler(const glm::quat& q) {
+  const glm::vec3 forward = q * glm::vec3(0.f, 0.f, 1.f);
+  const glm::vec3 up = q * glm::vec3(0.f, 1.f, 0.f);
+  const glm::vec3 right = q * glm::vec3(1.f, 0.f, 0.f);
+  const float sinPitch = std::clamp(-forward.y, -1.f, 1.f);
+  const float pitch = std::asin(sinPitch);
+  float yaw;
+  float roll;
+  if (std::abs(sinPitch) < 0.99999f) {
+    yaw = std::atan2(forward.x, forward.z);
+    roll = std::atan2(right.y, up.y);
+  } else {
+    // Looking straight up or down: roll and yaw turn about the same axis; report it as yaw.
+    yaw = std::atan2(-right.z, right.x);
+    roll = 0.f;
+  }
+  return {WrapDegrees360(glm::degrees(pitch)), WrapDegrees360(glm::degrees(yaw)),
+          WrapDegrees360(glm::degrees(roll))};
+}
+
+glm::quat LookRotationOf(const glm::vec3& forward, const glm::vec3& up) {
+  const glm::vec3 z = glm::normalize(forward);
+  glm::vec3 x = glm::cross(up, z);
+  if (glm::dot(x, x) < 1e-12f) {
+    // Forward parallel to up: any right vector perpendicular to forward will do.
+    x = glm::cross(std::abs(z.y) < 0.9f ? glm::vec3(0.f, 1.f, 0.f) : glm::vec3(0.f, 0.f, -1.f), z);
+  }
+  x = glm::normalize(x);
+  const glm::vec3 y = glm::cross(z, x);
+  return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+float SafeDivide(float a, float b) {
+  return b == 0.f ? a : a / b;
+}
+
+}  // namespace
+
+void Transform::SetLocalPosition(const glm::vec3& position) {
+  m_LocalPosition = position;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+  m_LocalRotation = glm::normalize(rotation);
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& scale) {
+  m_LocalScale = scale;
+  MarkDirty();
+}
+
+glm::vec3 Transform::localEulerAngles() const {
+  return QuatToEuler(m_LocalRotation);
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+  SetLocalRotation(EulerToQuat(degrees));
+}
+
+void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+  m_LocalPosition = position;
+  m_LocalRotation = glm::normalize(rotation);
+  MarkDirty();
+}
+
+glm::vec3 Transform::position() const {
+  UpdateWorld();
+  return glm::vec3(m_LocalToWorld[3]);
+}
+
+void Transform::SetPosition(const glm::vec3& position) {
+  if (m_Parent == nullptr) {
+    SetLocalPosition(position);
+  } else {
+    SetLocalPosition(glm::vec3(m_Parent->worldToLocalMatrix() * glm::vec4(position, 1.f)));
+  }
+}
+
+glm::quat Transform::rotation() const {
+  UpdateWorld();
+  return m_WorldRotation;
+}
+
+void Transform::SetRotation(const glm::quat& rotation) {
+  if (m_Parent == nullptr) {
+    SetLocalRotation(rotation);
+  } else {
+    SetLocalRotation(glm::inverse(m_Parent->rotation()) * rotation);
+  }
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+glm::vec3 Transform::eulerAngles() const {
+  return QuatToEuler(rotation());
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+  SetRotation(EulerToQuat(degrees));
+}
+
+glm::vec3 Transform::lossyScale() const {
+  UpdateWorld();
+  return m_LossyScale;
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return m_LocalToWorld;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+  UpdateWorld();
+  if (m_InverseDirty) {
+    m_WorldToLocal = glm::inverse(m_LocalToWorld);
+    m_InverseDirty = false;
+  }
+  return m_WorldToLocal;
+}
+
+glm::vec3 Transform::Forward() const {
+  return rotation() * glm::vec3(0.f, 0.f, 1.f);
+}
+glm::vec3 Transform::Right() const {
+  return rotation() * glm::vec3(1.f, 0.f, 0.f);
+}
+glm::vec3 Transform::Up() const {
+  return rotation() * glm::vec3(0.f, 1.f, 0.f);
+}
+
+void Transform::SetForward(const glm::vec3& forward) {
+  if (glm::dot(forward, forward) < 1e-12f) return;
+  SetRotation(LookRotationOf(forward, glm::vec3(0.f, 1.f, 0.f)));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(point, 1.f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(point, 1.f));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const {
+  return rotation() * direction;
+}
+
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& direction) const {
+  return glm::inverse(rotation()) * direction;
+}
+
+glm::vec3 Transform::TransformVector(const glm::vec3& vector) const {
+  return glm::mat3(localToWorldMatrix()) * vector;
+}
+
+glm::vec3 Transform::InverseTransformVector(const glm::vec3& vector) const {
+  return glm::mat3(worldToLocalMatrix()) * vector;
+}
+
+void Transform::Translate(const glm::vec3& translation, Space relativeTo) {
+  if (relativeTo == Space::World) {
+    SetPosition(position() + translation);
+  } else {
+    SetPosition(position() + TransformDirection(translation));
+  }
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
+  const glm::quat turn = EulerToQuat(eulerDegrees);
+  if (relativeTo == Space::Self) {
+    SetLocalRotation(m_LocalRotation * turn);
+  } else {
+    SetRotation(turn * rotation());
+  }
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space relativeTo) {
+  if (glm::dot(axis, axis) < 1e-12f) return;
+  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (relativeTo == Space::Self) {
+    SetLocalRotation(m_LocalRotation * turn);
+  } else {
+    SetRotation(turn * rotation());
+  }
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  const glm::vec3 forward = target - position();
+  if (glm::dot(forward, forward) < 1e-12f) return;
+  SetRotation(LookRotationOf(forward, worldUp));
+}
+
+void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) {
+  LookAt(target.position(), worldUp);
+}
+
+bool Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == m_Parent) return true;
+  if (parent == this || (parent != nullptr && parent->IsChildOf(*this))) {
+    Log::Errorf("Transform: cannot parent \"%s\" under itself or its own child",
+                m_GameObject->name().c_str());
+    return false;
+  }
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) return false;
+
+  const glm::vec3 worldPosition = position();
+  const glm::quat worldRotation = rotation();
+  const glm::vec3 worldScale = lossyScale();
+
+  if (m_Parent != nullptr) {
+    auto& siblings = m_Parent->m_Children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  } else if (Scene* scene = m_GameObject->m_Scene) {
+    auto& roots = scene->m_Roots;
+    roots.erase(std::find(roots.begin(), roots.end(), m_GameObject));
+  }
+
+  m_Parent = parent;
+  Scene* scene = m_GameObject->m_Scene;
+  if (parent != nullptr) {
+    parent->m_Children.push_back(this);
+    scene = parent->m_GameObject->m_Scene;
+  } else if (scene != nullptr) {
+    scene->m_Roots.push_back(m_GameObject);
+  }
+  if (scene != m_GameObject->m_Scene) engine->MoveToScene(*m_GameObject, scene);
+
+  // A clean subtree may now sit under a dirty parent: mark it all.
+  m_WorldDirty = false;
+  MarkDirty();
+  if (keepWorld) {
+    if (parent == nullptr) {
+      m_LocalPosition = worldPosition;
+      m_LocalRotation = worldRotation;
+      m_LocalScale = worldScale;
+    } else {
+      m_LocalPosition = glm::vec3(parent->worldToLocalMatrix() * glm::vec4(worldPosition, 1.f));
+      m_LocalRotation = glm::normalize(glm::inverse(parent->rotation()) * worldRotation);
+      const glm::vec3 parentScale = parent->lossyScale();
+      m_LocalScale = {SafeDivide(worldScale.x, parentScale.x),
+                      SafeDivide(worldScale.y, parentScale.y),
+                      SafeDivide(worldScale.z, parentScale.z)};
+    }
+    MarkDirty();
+  }
+  engine->RefreshActivation(*m_GameObject);
+  return true;
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->m_Parent != nullptr) t = t->m_Parent;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return m_Children[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  const std::size_t slash = name.find('/');
+  const std::string_view head = name.substr(0, slash);
+  for (Transform* child : m_Children) {
+    if (child->m_GameObject->name() != head) continue;
+    if (slash == std::string_view::npos) return child;
+    if (Transform* found = child->Find(name.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t != nullptr; t = t->m_Parent) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (m_Parent != nullptr) {
+    const auto& siblings = m_Parent->m_Children;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+  }
+  if (const Scene* scene = m_GameObject->m_Scene) {
+    const auto& roots = scene->m_Roots;
+    return static_cast<int>(std::find(roots.begin(), roots.end(), m_GameObject) - roots.begin());
+  }
+  return 0;
+}
+
+namespace {
+
+template <class T>
+void MoveWithin(std::vector<T*>& list, T* item, int index) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it == list.end()) return;
+  list.erase(it);
+  const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + clamped, item);
+}
+
+}  // namespace
+
+void Transform::SetSiblingIndex(int index) {
+  if (m_Parent != nullptr) {
+    MoveWithin(m_Parent->m_Children, this, index);
+  } else if (Scene* scene = m_GameObject->m_Scene) {
+    MoveWithin(scene->m_Roots, m_GameObject, index);
+  }
+}
+
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
+
+void Transform::MarkDirty() {
+  if (m_WorldDirty) return;  // a dirty transform's descendants are dirty already
+  m_WorldDirty = true;
+  for (Transform* child : m_Children) child->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!m_WorldDirty) return;
+  glm::mat4 local = glm::translate(glm::mat4(1.f), m_LocalPosition) *
+                    glm::mat4_cast(m_LocalRotation) * glm::scale(glm::mat4(1.f), m_LocalScale);
+  if (m_Parent != nullptr) {
+    m_Parent->UpdateWorld();
+    m_LocalToWorld = m_Parent->m_LocalToWorld * local;
+    m_WorldRotation = glm::normalize(m_Parent->m_WorldRotation * m_LocalRotation);
+    m_LossyScale = m_Parent->m_LossyScale * m_LocalScale;
+  } else {
+    m_LocalToWorld = local;
+    m_WorldRotation = m_LocalRotation;
+    m_LossyScale = m_LocalScale;
+  }
+  m_WorldDirty = false;
+  m_InverseDirty = true;
+}
+
+}  // namespace engine
