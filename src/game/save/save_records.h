@@ -1,0 +1,217 @@
+#pragma once
+
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "game/items/item_types.h"
+#include "game/save/save_types.h"
+
+namespace game {
+
+// The records of the four save files. Field order is the key order of the files: do not reorder.
+// Records hold data only; the save-data manager decides when a file is written.
+
+/// Player statistics ("PlayerStatsSaveData.json").
+class PlayerStatsSaveData {
+ public:
+  bool isRookie = true;  // the first-run kit has not been granted yet
+  bool isExperiencedGame = false;
+  int coins = 0;
+  int reviveCredit = 0;
+  int lastDailyAdRewardGetDay = -1;  // day of the year 1..366, -1 for never
+
+  friend bool operator==(const PlayerStatsSaveData&, const PlayerStatsSaveData&) = default;
+};
+
+/// One item kind in a storage.
+class ItemInsSaveData {
+ public:
+  ItemInsSaveData() = default;
+  ItemInsSaveData(ItemNameE itemName, int itemCount) : itemName(itemName), itemCount(itemCount) {}
+
+  ItemNameE itemName = ItemNameE::AmmoPack_45ACP;
+  int itemCount = 0;
+
+  friend bool operator==(const ItemInsSaveData&, const ItemInsSaveData&) = default;
+};
+
+/// One storage: its kind, total capacity and stock in the order the kinds were put in.
+class ItemStorageSaveData {
+ public:
+  ItemStorageSaveData() = default;
+  ItemStorageSaveData(InventoryTypeE inventoryType, int capacity)
+      : inventoryType(inventoryType), capacity(capacity) {}
+
+  InventoryTypeE inventoryType = InventoryTypeE::Backpack;
+  int capacity = 0;  // weight units
+  std::vector<ItemInsSaveData> ItemInsSaveDataList;
+
+  /// Replaces the list with (name, count) of every entry of `itemDict`, in its order. Accepts any
+  /// range of (ItemNameE, instance) pairs whose instance, or pointer to one, has ItemCount().
+  template <typename ItemDict>
+  void UpdateData(const ItemDict& itemDict) {
+    ItemInsSaveDataList.clear();
+    for (const auto& [name, instance] : itemDict) {
+      if constexpr (requires { instance.ItemCount(); }) {
+        ItemInsSaveDataList.emplace_back(name, instance.ItemCount());
+      } else {
+        ItemInsSaveDataList.emplace_back(name, instance->ItemCount());
+      }
+    }
+  }
+
+  friend bool operator==(const ItemStorageSaveData&, const ItemStorageSaveData&) = default;
+};
+
+/// Warehouse and backpack ("ItemSaveData.json").
+class ItemSaveData {
+ public:
+  static constexpr int backPackDefaultCapacity = 200;    // weight units
+  static constexpr int wareHouseDefaultCapacity = 4000;  // weight units
+
+  ItemStorageSaveData wareHouseSaveData{InventoryTypeE::WareHouse, wareHouseDefaultCapacity};
+  ItemStorageSaveData backpackSaveData{InventoryTypeE::Backpack, backPackDefaultCapacity};
+
+  /// Appends an entry to the backpack without a capacity test and without merging.
+  void AddItem2BackPackManually(ItemNameE tItemName, int tItemCount) {
+    backpackSaveData.ItemInsSaveDataList.emplace_back(tItemName, tItemCount);
+  }
+  /// Raises the backpack's capacity; a smaller value is ignored.
+  void UpgradeBackpackCapacity(int newCapacity) {
+    if (newCapacity >= backpackSaveData.capacity) backpackSaveData.capacity = newCapacity;
+  }
+
+  friend bool operator==(const ItemSaveData&, const ItemSaveData&) = default;
+};
+
+/// One gun's unlock, slot and perks.
+class WeaponInstanceSaveData {
+ public:
+  WeaponInstanceSaveData() = default;
+  WeaponInstanceSaveData(WeaponNameE weaponName, bool isUnlock, GearingStatsE gearingStats)
+      : weaponName(weaponName), isUnlock(isUnlock), gearingStats(gearingStats) {}
+
+  WeaponNameE weaponName = WeaponNameE::AKM;
+  bool isUnlock = false;
+  GearingStatsE gearingStats = GearingStatsE::UnGear;
+  bool perk_ReduceInaccuracy = false;
+  bool perk_ReduceRecoil = false;
+  bool perk_EnhanceDamage = false;
+
+  bool HasPerk(PerkType perk) const {
+    switch (perk) {
+      case PerkType::ReduceInaccuracy:
+        return perk_ReduceInaccuracy;
+      case PerkType::ReduceRecoil:
+        return perk_ReduceRecoil;
+      case PerkType::EnhanceDamage:
+        return perk_EnhanceDamage;
+    }
+    return false;
+  }
+
+  friend bool operator==(const WeaponInstanceSaveData&, const WeaponInstanceSaveData&) = default;
+};
+
+/// Every gun's record ("WeaponSaveData.json"). A new record holds one locked, ungeared entry per
+/// gun in ascending enumeration order; a record read from a file holds exactly the file's list.
+class WeaponStorageSaveData {
+ public:
+  static constexpr WeaponNameE kAllWeapons[] = {
+      WeaponNameE::AKM, WeaponNameE::M1911, WeaponNameE::FAMAS, WeaponNameE::M1A, WeaponNameE::MP5};
+
+  WeaponStorageSaveData() {
+    weaponInstanceSaveDatalist.reserve(std::size(kAllWeapons));
+    for (WeaponNameE name : kAllWeapons) {
+      weaponInstanceSaveDatalist.emplace_back(name, false, GearingStatsE::UnGear);
+    }
+  }
+
+  std::vector<WeaponInstanceSaveData> weaponInstanceSaveDatalist;
+
+  /// Slot → gun, rebuilt from the list on every read. When two entries claim a slot the first
+  /// keeps it, as the save-data manager's repair of a loaded list does.
+  const std::map<GearingStatsE, WeaponNameE>& GearStatsDict() const {
+    gearStatsDict.clear();
+    for (const WeaponInstanceSaveData& entry : weaponInstanceSaveDatalist) {
+      if (entry.gearingStats != GearingStatsE::UnGear) {
+        gearStatsDict.emplace(entry.gearingStats, entry.weaponName);
+      }
+    }
+    return gearStatsDict;
+  }
+
+  /// The first entry for the gun, or nullptr.
+  WeaponInstanceSaveData* GetWeaponSaveDataByWeaponName(WeaponNameE tWeaponName) {
+    for (WeaponInstanceSaveData& entry : weaponInstanceSaveDatalist) {
+      if (entry.weaponName == tWeaponName) return &entry;
+    }
+    return nullptr;
+  }
+  const WeaponInstanceSaveData* GetWeaponSaveDataByWeaponName(WeaponNameE tWeaponName) const {
+    return const_cast<WeaponStorageSaveData*>(this)->GetWeaponSaveDataByWeaponName(tWeaponName);
+  }
+
+  bool CheckIfGunUnlock(WeaponNameE tWeaponName) const {
+    const WeaponInstanceSaveData* entry = GetWeaponSaveDataByWeaponName(tWeaponName);
+    return entry != nullptr && entry->isUnlock;
+  }
+  void UnlockNewWeapon(WeaponNameE tWeaponName) {
+    if (WeaponInstanceSaveData* entry = GetWeaponSaveDataByWeaponName(tWeaponName)) {
+      entry->isUnlock = true;
+    }
+  }
+  void UnlockAllWeapon() {
+    for (WeaponInstanceSaveData& entry : weaponInstanceSaveDatalist) entry.isUnlock = true;
+  }
+  /// Sets one perk flag; a flag already set stays set.
+  void PerkWeapon(WeaponNameE tWeaponName, PerkType tPerkType) {
+    WeaponInstanceSaveData* entry = GetWeaponSaveDataByWeaponName(tWeaponName);
+    if (entry == nullptr) return;
+    switch (tPerkType) {
+      case PerkType::ReduceInaccuracy:
+        entry->perk_ReduceInaccuracy = true;
+        break;
+      case PerkType::ReduceRecoil:
+        entry->perk_ReduceRecoil = true;
+        break;
+      case PerkType::EnhanceDamage:
+        entry->perk_EnhanceDamage = true;
+        break;
+    }
+  }
+  /// Sets the slot of every entry with that name.
+  void ChangeWeaponGearStats(WeaponNameE tWeaponName, GearingStatsE gearingStats) {
+    for (WeaponInstanceSaveData& entry : weaponInstanceSaveDatalist) {
+      if (entry.weaponName == tWeaponName) entry.gearingStats = gearingStats;
+    }
+  }
+
+  // The slot map is derived, so only the list decides equality.
+  friend bool operator==(const WeaponStorageSaveData& a, const WeaponStorageSaveData& b) {
+    return a.weaponInstanceSaveDatalist == b.weaponInstanceSaveDatalist;
+  }
+
+ private:
+  mutable std::map<GearingStatsE, WeaponNameE> gearStatsDict;
+};
+
+/// Sound and look sensitivity ("playerSettingSaveData.json").
+class PlayerSettingSaveData {
+ public:
+  static constexpr float kMinVolume = -80.f;  // decibels
+  static constexpr float kMaxVolume = 20.f;   // decibels
+  static constexpr float kMinSensitivity = 0.2f;
+  static constexpr float kMaxSensitivity = 1.2f;
+
+  bool audioToggle = true;
+  float sfxVolume = 0.f;  // decibels
+  float bgmVolume = 0.f;  // decibels
+  float screenViewSensitivity = 0.4f;
+  float handleViewSensitivity = 0.4f;
+
+  friend bool operator==(const PlayerSettingSaveData&, const PlayerSettingSaveData&) = default;
+};
+
+}  // namespace game
