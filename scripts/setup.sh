@@ -7,7 +7,10 @@ packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config git
   # libraries
-  nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev
+  nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libstb-dev
+  libsdl2-dev libsdl2-mixer-dev libglew-dev libgl-dev libimgui-dev
+  # the interface font, and a virtual display for screenshots on machines without one
+  fonts-wqy-microhei xvfb xauth
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )
