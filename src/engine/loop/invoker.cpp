@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 namespace {
@@ -62,7 +63,9 @@ void Invoker::RunDue() {
     // Callbacks may schedule or cancel calls, so find the next due call afresh each time.
     auto next = m_Entries.end();
     for (auto it = m_Entries.begin(); it != m_Entries.end() && it->due <= now; ++it) {
-      if (it->order < scheduledBefore) {
+      // A call of a component whose destroy is pending stays until its teardown cancels it.
+      if (it->order < scheduledBefore &&
+          (it->owner == nullptr || !it->owner->isDestroyRequested())) {
         next = it;
         break;
       }

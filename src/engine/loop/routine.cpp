@@ -140,6 +140,8 @@ void RoutineScheduler::RunPhase() {
   for (std::size_t i = 0; i < count; ++i) {
     Record& record = *m_Records[i];
     if (record.stopped || record.running) continue;
+    // Its teardown will stop it; until then it must not act for an object already gone.
+    if (record.owner != nullptr && record.owner->isDestroyRequested()) continue;
     if (!Advance(record, false)) Finish(record);
   }
   --m_PhaseDepth;

@@ -21,6 +21,10 @@ bool Component::isActiveAndEnabled() const {
   return m_Enabled && m_GameObject != nullptr && m_GameObject->activeInHierarchy();
 }
 
+bool Component::isDestroyRequested() const {
+  return m_DestroyRequested || (m_GameObject != nullptr && m_GameObject->isDestroyRequested());
+}
+
 void Component::Invoke(std::string_view name, float seconds, Callback callback) {
   Engine* engine = Engine::Current();
   if (engine == nullptr || m_GameObject == nullptr) return;

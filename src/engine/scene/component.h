@@ -41,6 +41,9 @@ class Component : public Trackable {
   void SetEnabled(bool enabled);
   /// Enabled and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// Destroy was requested for it or its object (or an ancestor); from then on it gets no
+  /// per-frame steps, routine resumptions or delayed calls.
+  bool isDestroyRequested() const;
 
   /// First component of type T on this object (itself included), or nullptr.
   template <class T>
