@@ -5,7 +5,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
 #include <glm/vec3.hpp>
+#include "engine/loop/engine.h"
+#include "engine/scene/game_object.h"
 
 namespace {
 
@@ -146,6 +149,24 @@ TEST(Value, NullReferenceIsNeverReportedByIs) {
   EXPECT_FALSE(v.Is(nullptr));
   v.Set(nullptr);
   EXPECT_EQ(r.got, (std::vector<int*>{&target, nullptr}));
+}
+
+TEST(Value, HandleToADestroyedObjectReadsAsNull) {
+  using ObjectHandle = engine::Handle<engine::GameObject>;
+  engine::Engine engine;
+  engine::GameObject* object = engine::GameObject::Create("target");
+  const ObjectHandle live = object->handle();
+  Value<ObjectHandle> v;
+  EXPECT_FALSE(v.Is(ObjectHandle()));
+  v.Set(live);
+  EXPECT_TRUE(v.Is(live));
+  engine::GameObject::Destroy(object);
+  engine.Tick();
+  EXPECT_FALSE(v.Is(live));
+  Recorder<ObjectHandle> r;
+  v.AddChangeListener(r.Listener());
+  v.Set(ObjectHandle());  // gone and unset are both null: no change
+  EXPECT_TRUE(r.got.empty());
 }
 
 TEST(Value, ListenerMaySetTheValueAgain) {
