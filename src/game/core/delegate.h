@@ -14,10 +14,13 @@ class Delegate;
 /// a trivially copyable lambda (captures of pointers and values only). Two delegates are equal
 /// when they call the same function on the same object, so a delegate made afresh from the same
 /// object and member removes an earlier one from a listener list. Lambdas compare equal when they
-/// are the same lambda expression with bitwise-equal captures (e.g. the same `this`).
+/// are the same lambda expression with bitwise-equal captures (e.g. the same `this`); capture
+/// pointers or same-sized values, since padding between captures of mixed sizes may differ.
 ///
 /// Holds no heap memory: the callable lives inline in kCapacity bytes, so copying, comparing and
 /// calling never allocate.
+// clang-format 14 cannot lay out requires-clauses; keep this class as written.
+// clang-format off
 template <typename R, typename... Args>
 class Delegate<R(Args...)> {
  public:
@@ -77,5 +80,6 @@ class Delegate<R(Args...)> {
   alignas(void*) unsigned char m_Storage[kCapacity] = {};
   Invoker m_Invoke = nullptr;
 };
+// clang-format on
 
 }  // namespace game
