@@ -32,31 +32,32 @@ Routine::~Routine() {
   if (m_Handle) m_Handle.destroy();
 }
 
-Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(const NextFrame&) {
   wait = WaitKind::NextFrame;
   frame = Time::frameCount();
   return {};
 }
 
-Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitSeconds w) {
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(const WaitSeconds& w) {
   wait = WaitKind::Seconds;
   until = Time::timeAsDouble() + DelayOf(w.seconds);
   return {};
 }
 
-Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitSecondsRealtime w) {
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(
+    const WaitSecondsRealtime& w) {
   wait = WaitKind::Realtime;
   until = Time::unscaledTimeAsDouble() + DelayOf(w.seconds);
   return {};
 }
 
-Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitUntil&& w) {
   wait = WaitKind::Until;
   predicate = std::move(w.predicate);
   return {};
 }
 
-Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitFor w) {
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitFor&& w) {
   wait = WaitKind::Operation;
   operation = std::move(w.operation);
   return {};

@@ -16,22 +16,31 @@ namespace engine {
 
 class Component;
 
+// The waits have constructors on purpose: g++ 12 mishandles aggregate temporaries inside
+// `co_await` (it destroys a copy it never made), which would release an operation twice.
+
 /// Resume at the delayed-call phase of the next tick.
-struct NextFrame {};
+struct NextFrame {
+  NextFrame() {}
+};
 /// Resume once this many seconds of scaled time have passed (stands still at time scale 0).
 struct WaitSeconds {
+  explicit WaitSeconds(float s) : seconds(s) {}
   float seconds;
 };
 /// Resume once this many seconds of unscaled time have passed.
 struct WaitSecondsRealtime {
+  explicit WaitSecondsRealtime(float s) : seconds(s) {}
   float seconds;
 };
 /// Resume at the first delayed-call phase at which `predicate` returns true.
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;
 };
 /// Resume at the first delayed-call phase after `operation` is done (at once for a null one).
 struct WaitFor {
+  explicit WaitFor(AsyncOperation op) : operation(std::move(op)) {}
   AsyncOperation operation;
 };
 
@@ -86,18 +95,19 @@ struct Routine::promise_type {
     void await_resume() const noexcept {}
   };
   struct ChildAwaiter {
+    explicit ChildAwaiter(Routine&& c) : child(std::move(c)) {}
     Routine child;
     bool await_ready() const noexcept { return !child.m_Handle || child.m_Handle.done(); }
     void await_suspend(CoroutineHandle parent) noexcept;
     void await_resume();
   };
 
-  WaitAwaiter await_transform(NextFrame);
-  WaitAwaiter await_transform(WaitSeconds wait);
-  WaitAwaiter await_transform(WaitSecondsRealtime wait);
-  WaitAwaiter await_transform(WaitUntil wait);
-  WaitAwaiter await_transform(WaitFor wait);
-  ChildAwaiter await_transform(Routine&& child) { return ChildAwaiter{std::move(child)}; }
+  WaitAwaiter await_transform(const NextFrame&);
+  WaitAwaiter await_transform(const WaitSeconds& wait);
+  WaitAwaiter await_transform(const WaitSecondsRealtime& wait);
+  WaitAwaiter await_transform(WaitUntil&& wait);
+  WaitAwaiter await_transform(WaitFor&& wait);
+  ChildAwaiter await_transform(Routine&& child) { return ChildAwaiter(std::move(child)); }
 
   WaitKind wait = WaitKind::None;
   std::int64_t frame = 0;  // NextFrame: the frame the wait began in
