@@ -22,8 +22,9 @@ class GameObject final : public Trackable {
  public:
   static constexpr std::string_view kUntagged = "Untagged";
 
-  /// Creates an active object under `parent` (in the parent's scene), or as the last root of
-  /// the active scene. Requires a running Engine (logs an error and returns nullptr otherwise).
+  /// Creates an active object at the origin of `parent` (last child, in the parent's scene), or
+  /// as the last root of the active scene (of the scene being built, inside a scene builder).
+  /// Requires a running Engine (logs an error and returns nullptr otherwise).
   static GameObject* Create(std::string_view name, Transform* parent = nullptr);
   /// Requests destruction of the object and its children at the next teardown phase (this
   /// tick's, when called during a tick). Per-frame steps of the object stop at once; handles
