@@ -7,59 +7,13 @@
 #include <glm/mat3x3.hpp>
 
 #include "engine/base/log.h"
+#include "engine/base/quat.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 namespace {
-
-// Euler conventions of the world: degrees, applied about Z, then X, then Y.
-glm::quat EulerToQuat(const glm::vec3& degrees) {
-  const glm::quat x = glm::angleAxis(glm::radians(degrees.x), glm::vec3(1.f, 0.f, 0.f));
-  const glm::quat y = glm::angleAxis(glm::radians(degrees.y), glm::vec3(0.f, 1.f, 0.f));
-  const glm::quat z = glm::angleAxis(glm::radians(degrees.z), glm::vec3(0.f, 0.f, 1.f));
-  return y * x * z;
-}
-
-float WrapDegrees360(float degrees) {
-  float wrapped = std::fmod(degrees, 360.f);
-  if (wrapped < 0.f) wrapped += 360.f;
-  if (wrapped >= 360.f) wrapped -= 360.f;
-  return wrapped;
-}
-
-glm::vec3 QuatToEuler(const glm::quat& q) {
-  const glm::vec3 forward = q * glm::vec3(0.f, 0.f, 1.f);
-  const glm::vec3 up = q * glm::vec3(0.f, 1.f, 0.f);
-  const glm::vec3 right = q * glm::vec3(1.f, 0.f, 0.f);
-  const float sinPitch = std::clamp(-forward.y, -1.f, 1.f);
-  const float pitch = std::asin(sinPitch);
-  float yaw;
-  float roll;
-  if (std::abs(sinPitch) < 0.99999f) {
-    yaw = std::atan2(forward.x, forward.z);
-    roll = std::atan2(right.y, up.y);
-  } else {
-    // Looking straight up or down: roll and yaw turn about the same axis; report it as yaw.
-    yaw = std::atan2(-right.z, right.x);
-    roll = 0.f;
-  }
-  return {WrapDegrees360(glm::degrees(pitch)), WrapDegrees360(glm::degrees(yaw)),
-          WrapDegrees360(glm::degrees(roll))};
-}
-
-glm::quat LookRotationOf(const glm::vec3& forward, const glm::vec3& up) {
-  const glm::vec3 z = glm::normalize(forward);
-  glm::vec3 x = glm::cross(up, z);
-  if (glm::dot(x, x) < 1e-12f) {
-    // Forward parallel to up: any right vector perpendicular to forward will do.
-    x = glm::cross(std::abs(z.y) < 0.9f ? glm::vec3(0.f, 1.f, 0.f) : glm::vec3(0.f, 0.f, -1.f), z);
-  }
-  x = glm::normalize(x);
-  const glm::vec3 y = glm::cross(z, x);
-  return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
-}
 
 float SafeDivide(float a, float b) {
   return b == 0.f ? a : a / b;
@@ -83,11 +37,11 @@ void Transform::SetLocalScale(const glm::vec3& scale) {
 }
 
 glm::vec3 Transform::localEulerAngles() const {
-  return QuatToEuler(m_LocalRotation);
+  return Quat::ToEuler(m_LocalRotation);
 }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
-  SetLocalRotation(EulerToQuat(degrees));
+  SetLocalRotation(Quat::Euler(degrees));
 }
 
 void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
@@ -128,11 +82,11 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
 }
 
 glm::vec3 Transform::eulerAngles() const {
-  return QuatToEuler(rotation());
+  return Quat::ToEuler(rotation());
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) {
-  SetRotation(EulerToQuat(degrees));
+  SetRotation(Quat::Euler(degrees));
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -166,7 +120,7 @@ glm::vec3 Transform::Up() const {
 
 void Transform::SetForward(const glm::vec3& forward) {
   if (glm::dot(forward, forward) < 1e-12f) return;
-  SetRotation(LookRotationOf(forward, glm::vec3(0.f, 1.f, 0.f)));
+  SetRotation(Quat::LookRotation(forward, glm::vec3(0.f, 1.f, 0.f)));
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
@@ -202,7 +156,7 @@ void Transform::Translate(const glm::vec3& translation, Space relativeTo) {
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
-  const glm::quat turn = EulerToQuat(eulerDegrees);
+  const glm::quat turn = Quat::Euler(eulerDegrees);
   if (relativeTo == Space::Self) {
     SetLocalRotation(m_LocalRotation * turn);
   } else {
@@ -223,7 +177,7 @@ void Transform::Rotate(const glm::vec3& axis, float degrees, Space relativeTo) {
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   const glm::vec3 forward = target - position();
   if (glm::dot(forward, forward) < 1e-12f) return;
-  SetRotation(LookRotationOf(forward, worldUp));
+  SetRotation(Quat::LookRotation(forward, worldUp));
 }
 
 void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) {
