@@ -30,7 +30,8 @@ void Component::Invoke(std::string_view name, float seconds, Callback callback) 
   if (engine == nullptr || m_GameObject == nullptr) return;
   if (!m_GameObject->activeInHierarchy()) {
     Log::Warningf("Invoke \"%.*s\" on inactive object \"%s\" is ignored",
-                  static_cast<int>(name.size()), name.data(), m_GameObject->name().c_str());
+                  static_cast<int>(name.size()), name.empty() ? "" : name.data(),
+                  m_GameObject->name().c_str());
     return;
   }
   engine->invoker().Schedule(this, name, seconds, std::move(callback));
@@ -63,7 +64,8 @@ RoutineHandle Component::StartRoutine(std::string_view name, Routine routine) {
   if (engine == nullptr || m_GameObject == nullptr) return {};
   if (!m_GameObject->activeInHierarchy()) {
     Log::Warningf("Routine \"%.*s\" cannot start: object \"%s\" is inactive",
-                  static_cast<int>(name.size()), name.data(), m_GameObject->name().c_str());
+                  static_cast<int>(name.size()), name.empty() ? "" : name.data(),
+                  m_GameObject->name().c_str());
     return {};
   }
   return engine->routines().Start(this, name, std::move(routine));
