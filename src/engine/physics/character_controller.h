@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+/// Which sides of the capsule touched something during the last Move.
+enum CollisionFlags : std::uint8_t {
+  kCollisionNone = 0,
+  kCollisionSides = 1,
+  kCollisionAbove = 2,
+  kCollisionBelow = 4,
+};
+
+/// An upright capsule moved by displacements with collide-and-slide. It is blocked by the
+/// solid colliders whose layers collide with its own (the layer collision matrix), never by
+/// triggers, climbs ledges up to `stepOffset` and walkable slopes up to `slopeLimit`, and slides
+/// down steeper ones. Queries see it like a capsule collider on its object's layer.
+class CharacterController : public Collider {
+ public:
+  static constexpr int kMaxSlideIterations = 4;
+
+  CharacterController();
+
+  /// Moves by `displacement` (world metres) and returns the CollisionFlags bits. A zero frame
+  /// time (a paused game) moves the capsule but keeps the last velocity and ground flag.
+  std::uint8_t Move(const glm::vec3& displacement);
+
+  /// Stands on walkable ground after the last Move.
+  bool isGrounded() const { return m_IsGrounded; }
+  /// Actual displacement of the last Move over its frame time, metres per second.
+  const glm::vec3& velocity() const { return m_Velocity; }
+  std::uint8_t collisionFlags() const { return m_Flags; }
+
+  /// Full height in metres including both caps (at least twice the radius). A change takes
+  /// effect at once and pushes the capsule out of geometry it would now overlap.
+  float height() const { return m_Height; }
+  void SetHeight(float height);
+  float radius() const { return m_Radius; }
+  void SetRadius(float radius);
+  /// Centre of the capsule in local space; takes effect at once, like the height.
+  void SetCenter(const glm::vec3& center);
+  /// Tallest ledge climbed without jumping, metres.
+  float stepOffset() const { return m_StepOffset; }
+  void SetStepOffset(float metres) { m_StepOffset = metres < 0.f ? 0.f : metres; }
+  /// Steepest walkable slope, degrees.
+  float slopeLimit() const { return m_SlopeLimit; }
+  void SetSlopeLimit(float degrees);
+  /// Gap kept between the capsule and what blocks it, metres.
+  float skinWidth() const { return m_SkinWidth; }
+  void SetSkinWidth(float metres);
+
+ protected:
+  void Awake() override;
+
+ private:
+  friend struct detail::PhysicsAccess;
+
+  void ApplyShapeNow();
+
+  glm::vec3 m_Velocity{0.f};
+  float m_Height = 2.f;
+  float m_Radius = 0.5f;
+  float m_StepOffset = 0.3f;
+  float m_SlopeLimit = 45.f;
+  float m_SkinWidth = 0.02f;
+  std::uint8_t m_Flags = kCollisionNone;
+  bool m_IsGrounded = false;
+};
+
+}  // namespace engine

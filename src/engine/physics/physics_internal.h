@@ -1,0 +1,86 @@
+#pragma once
+
+// Private to the physics folder: the only place besides its .cpp files that sees Bullet.
+#include <cstdint>
+#include <memory>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class PhysicsWorld;
+
+namespace detail {
+
+inline btVector3 ToBt(const glm::vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+  return {q.w(), q.x(), q.y(), q.z()};
+}
+
+/// Plain description of a collider's Bullet shape in world units (scale applied).
+struct ShapeParams {
+  glm::vec3 halfExtents{0.5f};
+  float radius = 0.5f;
+  float height = 2.f;  // capsule, caps included
+  int axis = 1;
+};
+
+/// The Bullet side of a collider. Every collider is a btRigidBody: massless (static or
+/// kinematic) unless a non-kinematic Rigidbody drives it.
+struct ColliderBody {
+  explicit ColliderBody(Collider& owner);
+  ~ColliderBody();
+
+  Collider& owner;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::unique_ptr<btRigidBody> body;
+  glm::mat4 synced{0.f};  // the object's world matrix last pushed to Bullet
+  glm::vec3 shapeScale{0.f};
+  int layer = -1;
+  int registeredIndex = -1;
+  int movingIndex = -1;
+  bool inWorld = false;
+};
+
+/// Internal operations shared by the physics components and the world.
+struct PhysicsAccess {
+  static ShapeParams Params(const Collider& collider, const glm::vec3& scale);
+  /// Rebuilds the shape for `scale` (the body must be out of the world).
+  static void BuildShape(Collider& collider, const glm::vec3& scale);
+  /// World transform of the shape from the object's transform and the collider's centre.
+  static btTransform ShapeTransform(const Collider& collider);
+  /// Pushes a changed transform (or shape) into Bullet; true when anything changed.
+  static bool Sync(Collider& collider, bool force);
+  /// Sets mass, flags and filters from the collider and its rigid body.
+  static void ConfigureBody(Collider& collider);
+  static bool IsSimulated(const Collider& collider);
+  /// A box, sphere or capsule contains the world point (meshes never do).
+  static bool ContainsPoint(const Collider& collider, const btVector3& point);
+  static Collider* FromObject(const btCollisionObject* object) {
+    return object ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+  }
+  static btDiscreteDynamicsWorld& World(Collider& collider);
+  static btRigidBody* Body(Collider& collider);
+  static bool InWorld(const Collider& collider);
+  /// Files a registered collider anew as moving or static and reconfigures its body.
+  static void Reregister(Collider& collider, PhysicsWorld& world);
+  static void BindRigidbody(Rigidbody& body, Collider& collider);
+  static void SyncWorld(PhysicsWorld& world);
+};
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,483 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/loop/engine.h"
+#include "engine/loop/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+using detail::PhysicsAccess;
+using detail::ToBt;
+using detail::ToGlm;
+
+namespace {
+
+// Lives in the engine's handle registry so a world can tell whether the engine it joined is
+// still the running one (a new engine may well reuse the old one's address).
+struct EngineToken final : Trackable {};
+
+constexpr float kTouchTolerance = 1e-4f;  // metres; touching counts as overlapping
+constexpr int kInitialCapacity = 256;
+
+bool IsFinite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+PhysicsWorld* s_Current = nullptr;
+std::unique_ptr<PhysicsWorld> s_Auto;
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<Collider*> registered;  // unordered; results are sorted by id where it matters
+  std::vector<Collider*> moving;      // non-static colliders, re-read before queries and steps
+  std::vector<Collider*> scratch;     // overlap candidates
+  btAlignedObjectArray<const btDbvtNode*> stack;
+
+  btSphereShape querySphere{1.f};
+  btBoxShape queryBox{btVector3(1.f, 1.f, 1.f)};
+  btCollisionObject queryObject;
+
+  struct ContactEvent {
+    Handle<Rigidbody> body;
+    Handle<Collider> other;
+  };
+  std::vector<ContactEvent> events;
+
+  Engine* engine = nullptr;
+  Engine::HookId hook = 0;
+  EngineToken token;
+
+  bool EngineAlive() const {
+    return engine != nullptr && Engine::Current() == engine &&
+           Handle<EngineToken>::From(&token).Get() == &token;
+  }
+};
+
+std::array<std::uint32_t, Layers::kCount>& PhysicsWorld::CollisionMatrix() {
+  static std::array<std::uint32_t, Layers::kCount> matrix = [] {
+    std::array<std::uint32_t, Layers::kCount> m{};
+    m.fill(Layers::kEverything);
+    return m;
+  }();
+  return matrix;
+}
+
+PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
+  Impl& impl = *m_Impl;
+  impl.world.setGravity(btVector3(0.f, kGravity, 0.f));
+  impl.world.setForceUpdateAllAabbs(false);
+  impl.registered.reserve(kInitialCapacity);
+  impl.moving.reserve(kInitialCapacity);
+  impl.scratch.reserve(kInitialCapacity);
+  impl.events.reserve(64);
+  impl.stack.reserve(128);
+  impl.queryObject.setCollisionShape(&impl.querySphere);
+  impl.queryBox.setMargin(0.f);  // the query box is exact; its size comes from its scaling
+  if (Engine* engine = Engine::Current()) {
+    impl.engine = engine;
+    engine->registry().Register(&impl.token);
+    impl.hook =
+        engine->AddPhaseHook(EnginePhase::Physics, [this] { Step(Time::fixedDeltaTime()); });
+  } else {
+    Log::Warning("physics: world created without a running engine; it will not step");
+  }
+  s_Current = this;
+  m_Installed = true;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  Impl& impl = *m_Impl;
+  // Colliders that outlive the world fall back out of physics instead of dangling.
+  for (Collider* c : impl.registered) {
+    if (c->m_Body && c->m_Body->inWorld) impl.world.removeRigidBody(c->m_Body->body.get());
+    c->m_Body->inWorld = false;
+    c->m_Body->registeredIndex = c->m_Body->movingIndex = -1;
+    c->m_World = nullptr;
+  }
+  if (impl.EngineAlive()) {
+    impl.engine->RemovePhaseHook(impl.hook);
+    impl.engine->registry().Unregister(&impl.token);
+  }
+  if (s_Current == this) s_Current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) return nullptr;
+  if (s_Current != nullptr && s_Current->m_Impl->EngineAlive()) return s_Current;
+  if (s_Auto && s_Auto.get() == s_Current) s_Current = nullptr;
+  s_Auto.reset();
+  s_Auto = std::make_unique<PhysicsWorld>();
+  return s_Current;
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+  if (collider.m_World == this) return;
+  if (collider.m_World != nullptr) collider.m_World->Unregister(collider);
+  Impl& impl = *m_Impl;
+  if (!collider.m_Body) collider.m_Body = std::make_unique<detail::ColliderBody>(collider);
+  detail::ColliderBody& b = *collider.m_Body;
+  collider.m_World = this;
+  b.registeredIndex = static_cast<int>(impl.registered.size());
+  impl.registered.push_back(&collider);
+  if (!collider.isStatic() || collider.m_Rigidbody != nullptr) {
+    b.movingIndex = static_cast<int>(impl.moving.size());
+    impl.moving.push_back(&collider);
+  }
+  if (!b.body || collider.m_ShapeDirty) {
+    PhysicsAccess::BuildShape(collider, glm::abs(collider.transform()->lossyScale()));
+  }
+  PhysicsAccess::ConfigureBody(collider);
+  PhysicsAccess::Sync(collider, true);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+  if (collider.m_World != this || !collider.m_Body) return;
+  Impl& impl = *m_Impl;
+  detail::ColliderBody& b = *collider.m_Body;
+  if (b.inWorld) impl.world.removeRigidBody(b.body.get());
+  b.inWorld = false;
+  auto swapRemove = [](std::vector<Collider*>& list, int& index, auto member) {
+    if (index < 0) return;
+    Collider* last = list.back();
+    list[index] = last;
+    (last->m_Body.get()->*member) = index;
+    list.pop_back();
+    index = -1;
+  };
+  swapRemove(impl.registered, b.registeredIndex, &detail::ColliderBody::registeredIndex);
+  swapRemove(impl.moving, b.movingIndex, &detail::ColliderBody::movingIndex);
+  collider.m_World = nullptr;
+}
+
+void PhysicsWorld::SyncMoving() {
+  for (Collider* c : m_Impl->moving) PhysicsAccess::Sync(*c, false);
+}
+
+void PhysicsWorld::RefreshFilters() {
+  for (Collider* c : m_Impl->registered) PhysicsAccess::ConfigureBody(*c);
+}
+
+int PhysicsWorld::colliderCount() const {
+  return static_cast<int>(m_Impl->registered.size());
+}
+
+glm::vec3 PhysicsWorld::gravity() const {
+  return ToGlm(m_Impl->world.getGravity());
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  if (!IsFinite(gravity)) {
+    Log::Error("physics: gravity must be finite; kept");
+    return;
+  }
+  m_Impl->world.setGravity(ToBt(gravity));
+  for (Collider* c : m_Impl->moving) {
+    if (PhysicsAccess::IsSimulated(*c)) PhysicsAccess::ConfigureBody(*c);
+  }
+}
+
+// ---- queries ----
+
+namespace {
+
+struct ClosestRay final : btCollisionWorld::RayResultCallback {
+  ClosestRay(const btVector3& from, std::uint32_t layerMask) : origin(from), mask(layerMask) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Collider* c =
+        PhysicsAccess::FromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return c != nullptr && (mask & (1u << c->gameObject()->layer())) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    Collider* c = PhysicsAccess::FromObject(r.m_collisionObject);
+    const bool closer =
+        r.m_hitFraction < m_closestHitFraction ||
+        (r.m_hitFraction == m_closestHitFraction && best != nullptr && c->id() < best->id());
+    if (!closer) return m_closestHitFraction;
+    if (PhysicsAccess::ContainsPoint(*c, origin)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    best = c;
+    normal = normalInWorld
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return m_closestHitFraction;
+  }
+
+  btVector3 origin;
+  btVector3 normal{0.f, 0.f, 0.f};
+  std::uint32_t mask;
+  Collider* best = nullptr;
+};
+
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+  OverlapCollector(const btCollisionObject* queryObject, std::vector<Collider*>& out)
+      : query(queryObject), results(out) {}
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper* b, int, int) override {
+    if (cp.getDistance() > kTouchTolerance) return 0.f;
+    const btCollisionObject* other =
+        a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
+    found = PhysicsAccess::FromObject(other);
+    return 0.f;
+  }
+
+  const btCollisionObject* query;
+  std::vector<Collider*>& results;
+  Collider* found = nullptr;
+};
+
+// Gathers broadphase candidates on the mask without the allocating stack of aabbTest.
+struct CandidateGather final : btDbvt::ICollide {
+  CandidateGather(std::uint32_t layerMask, std::vector<Collider*>& out)
+      : mask(layerMask), candidates(out) {}
+  void Process(const btDbvtNode* leaf) override {
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+    Collider* c =
+        PhysicsAccess::FromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (c != nullptr && (mask & (1u << c->gameObject()->layer())) != 0) candidates.push_back(c);
+  }
+  std::uint32_t mask;
+  std::vector<Collider*>& candidates;
+};
+
+}  // namespace
+
+GameObject* RaycastHit::gameObject() const {
+  return collider != nullptr ? collider->gameObject() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+  return collider != nullptr ? collider->transform() : nullptr;
+}
+int RaycastHit::layer() const {
+  return collider != nullptr ? collider->gameObject()->layer() : -1;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, std::uint32_t mask) {
+  if (!IsFinite(origin) || !IsFinite(direction) || !std::isfinite(maxDistance) ||
+      maxDistance <= 0.f) {
+    return false;
+  }
+  const float length =
+      std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+  if (length < 1e-6f) return false;
+  SyncMoving();
+  const glm::vec3 dir = direction / length;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + dir * maxDistance);
+  ClosestRay ray(from, mask);
+  m_Impl->world.rayTest(from, to, ray);
+  if (ray.best == nullptr) return false;
+  hit.collider = ray.best;
+  hit.distance = ray.m_closestHitFraction * maxDistance;
+  hit.point = origin + dir * hit.distance;
+  const glm::vec3 n = ToGlm(ray.normal);
+  const float nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  hit.normal = nl > 0.f ? n / nl : -dir;
+  return true;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           std::uint32_t mask) {
+  RaycastHit hit;
+  return Raycast(origin, direction, maxDistance, hit, mask);
+}
+
+bool PhysicsWorld::Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit,
+                            std::uint32_t mask) {
+  return Raycast(start, end - start, glm::length(end - start), hit, mask);
+}
+
+bool PhysicsWorld::Linecast(const glm::vec3& start, const glm::vec3& end, std::uint32_t mask) {
+  RaycastHit hit;
+  return Linecast(start, end, hit, mask);
+}
+
+namespace {
+
+int RunOverlap(PhysicsWorld::Impl& impl, btCollisionShape& shape, const btTransform& pose,
+               std::uint32_t mask, std::span<Collider*> results) {
+  impl.queryObject.setCollisionShape(&shape);
+  impl.queryObject.setWorldTransform(pose);
+  btVector3 aabbMin, aabbMax;
+  shape.getAabb(pose, aabbMin, aabbMax);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+
+  std::vector<Collider*>& candidates = impl.scratch;
+  candidates.clear();
+  CandidateGather gather(mask, candidates);
+  for (btDbvt& set : impl.broadphase.m_sets) {
+    if (set.m_root != nullptr) set.collideTVNoStackAlloc(set.m_root, volume, impl.stack, gather);
+  }
+  // Narrow phase in id order, so the buffer fills with the lowest ids and stops early.
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Collider* a, const Collider* b) { return a->id() < b->id(); });
+  int count = 0;
+  for (Collider* c : candidates) {
+    if (count == static_cast<int>(results.size())) break;
+    OverlapCollector collector(&impl.queryObject, candidates);
+    impl.world.contactPairTest(&impl.queryObject, PhysicsAccess::Body(*c), collector);
+    if (collector.found != nullptr) results[count++] = c;
+  }
+  return count;
+}
+
+}  // namespace
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::uint32_t mask,
+                                std::span<Collider*> results) {
+  if (results.empty() || !IsFinite(center) || !std::isfinite(radius) || radius < 0.f) return 0;
+  SyncMoving();
+  Impl& impl = *m_Impl;
+  impl.querySphere.setUnscaledRadius(radius);
+  return RunOverlap(impl, impl.querySphere, btTransform(btQuaternion::getIdentity(), ToBt(center)),
+                    mask, results);
+}
+
+int PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                             std::uint32_t mask, std::span<Collider*> results,
+                             const glm::quat& rotation) {
+  if (results.empty() || !IsFinite(center) || !IsFinite(halfExtents)) return 0;
+  const glm::vec3 half = glm::abs(halfExtents);
+  SyncMoving();
+  Impl& impl = *m_Impl;
+  // A unit box scaled to size keeps the query shape allocation-free. Bullet divides by the old
+  // scaling when it rescales, so a flat box keeps a sliver of thickness.
+  constexpr float kMinHalf = 1e-5f;  // metres
+  impl.queryBox.setLocalScaling(ToBt(glm::max(half, glm::vec3(kMinHalf))));
+  const glm::quat q = glm::normalize(rotation);
+  return RunOverlap(impl, impl.queryBox, btTransform(ToBt(q), ToBt(center)), mask, results);
+}
+
+// ---- dynamics ----
+
+void PhysicsWorld::Step(float seconds) {
+  if (!(seconds > 0.f) || !std::isfinite(seconds)) return;
+  Impl& impl = *m_Impl;
+  SyncMoving();
+  impl.world.stepSimulation(seconds, 0, seconds);
+
+  // Simulated bodies move their objects; the synced matrix is refreshed so the next sync does
+  // not push the same pose back as a teleport.
+  for (Collider* c : impl.moving) {
+    if (!PhysicsAccess::IsSimulated(*c)) continue;
+    detail::ColliderBody& b = *c->m_Body;
+    if (!b.body->isActive()) continue;
+    Transform* t = c->transform();
+    const btTransform& xf = b.body->getWorldTransform();
+    const glm::quat rotation = ToGlm(xf.getRotation());
+    const glm::vec3 offset = rotation * (c->center() * t->lossyScale());
+    t->SetPositionAndRotation(ToGlm(xf.getOrigin()) - offset, rotation);
+    b.synced = t->localToWorldMatrix();
+  }
+
+  // Contact begins: this step's touching pairs against the previous step's.
+  for (Collider* c : impl.moving) {
+    if (Rigidbody* rb = c->m_Rigidbody) rb->m_TouchingNowCount = 0;
+  }
+  const int manifolds = impl.dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = impl.dispatcher.getManifoldByIndexInternal(i);
+    bool touching = false;
+    for (int p = 0; p < m->getNumContacts() && !touching; ++p) {
+      touching = m->getContactPoint(p).getDistance() <= kTouchTolerance;
+    }
+    if (!touching) continue;
+    Collider* a = PhysicsAccess::FromObject(m->getBody0());
+    Collider* b = PhysicsAccess::FromObject(m->getBody1());
+    if (a == nullptr || b == nullptr) continue;
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? a : b;
+      Collider* other = side == 0 ? b : a;
+      Rigidbody* rb = self->m_Rigidbody;
+      if (rb == nullptr || !PhysicsAccess::IsSimulated(*self)) continue;
+      if (rb->m_TouchingNowCount < Rigidbody::kMaxTrackedContacts) {
+        rb->m_TouchingNow[rb->m_TouchingNowCount++] = other->id();
+      }
+      const auto begin = rb->m_Touching.begin();
+      const auto end = begin + rb->m_TouchingCount;
+      if (rb->m_OnContact && std::find(begin, end, other->id()) == end) {
+        impl.events.push_back({Handle<Rigidbody>::From(rb), Handle<Collider>::From(other)});
+      }
+    }
+  }
+  for (Collider* c : impl.moving) {
+    if (Rigidbody* rb = c->m_Rigidbody) {
+      rb->m_Touching = rb->m_TouchingNow;
+      rb->m_TouchingCount = rb->m_TouchingNowCount;
+    }
+  }
+  // Callbacks run after the bookkeeping: they may deactivate or destroy either side.
+  for (std::size_t i = 0; i < impl.events.size(); ++i) {
+    Rigidbody* rb = impl.events[i].body.Get();
+    Collider* other = impl.events[i].other.Get();
+    if (rb != nullptr && other != nullptr && rb->m_OnContact) rb->m_OnContact(*other);
+  }
+  impl.events.clear();
+}
+
+// ---- layer collision matrix ----
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) {
+    Log::Errorf("physics: layer collision %d/%d: layers are 0..31", layerA, layerB);
+    return;
+  }
+  auto& matrix = CollisionMatrix();
+  const std::uint32_t bitA = 1u << layerA;
+  const std::uint32_t bitB = 1u << layerB;
+  if (ignore) {
+    matrix[layerA] &= ~bitB;
+    matrix[layerB] &= ~bitA;
+  } else {
+    matrix[layerA] |= bitB;
+    matrix[layerB] |= bitA;
+  }
+  if (s_Current != nullptr) s_Current->RefreshFilters();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) {
+  if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) {
+    return false;
+  }
+  return (CollisionMatrix()[layerA] & (1u << layerB)) == 0;
+}
+
+std::uint32_t PhysicsWorld::LayerCollisionMask(int layer) {
+  if (layer < 0 || layer >= Layers::kCount) return 0;
+  return CollisionMatrix()[layer];
+}
+
+void PhysicsWorld::ResetLayerCollisionMatrix() {
+  CollisionMatrix().fill(Layers::kEverything);
+  if (s_Current != nullptr) s_Current->RefreshFilters();
+}
+
+void detail::PhysicsAccess::SyncWorld(PhysicsWorld& world) {
+  world.SyncMoving();
+}
+
+btDiscreteDynamicsWorld& detail::PhysicsAccess::World(Collider& collider) {
+  return collider.m_World->m_Impl->world;
+}
+
+}  // namespace engine
