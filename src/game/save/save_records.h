@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -73,8 +75,16 @@ class ItemSaveData {
   ItemStorageSaveData wareHouseSaveData{InventoryTypeE::WareHouse, wareHouseDefaultCapacity};
   ItemStorageSaveData backpackSaveData{InventoryTypeE::Backpack, backPackDefaultCapacity};
 
-  /// Appends an entry to the backpack without a capacity test and without merging.
+  /// Adds units to the backpack without a capacity test. An existing entry of the item grows
+  /// (saturating), so a kit granted again over surviving items never creates a second entry.
   void AddItem2BackPackManually(ItemNameE tItemName, int tItemCount) {
+    for (ItemInsSaveData& entry : backpackSaveData.ItemInsSaveDataList) {
+      if (entry.itemName != tItemName) continue;
+      long long sum = static_cast<long long>(entry.itemCount) + tItemCount;
+      entry.itemCount = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
+      return;
+    }
     backpackSaveData.ItemInsSaveDataList.emplace_back(tItemName, tItemCount);
   }
   /// Raises the backpack's capacity; a smaller value is ignored.
