@@ -1,0 +1,684 @@
+#include "game/save/player_save_data_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/loop/time.h"
+#include "game/core/hubs/game_event_message_hub.h"
+#include "game/core/hubs/global_message_hub.h"
+#include "game/core/hubs/item_operation_message_hub.h"
+#include "game/core/hubs/setting_message_hub.h"
+#include "game/core/hubs/ui_message_hub_main_menu.h"
+#include "game/core/message_info.h"
+#include "game/save/backpack_upgrade_table.h"
+#include "game/services/analytics_manager.h"
+#include "game/services/event_id_define.h"
+
+namespace game {
+namespace {
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kItemNameCount = 12;  // ItemNameE values 0..11
+
+int SaturatingAdd(int a, int b) {
+  long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), kIntMax));
+}
+
+bool IsKnownWeapon(WeaponNameE name) {
+  return !WeaponNameToString(name).empty();
+}
+
+bool IsKnownSlot(GearingStatsE slot) {
+  return slot == GearingStatsE::UnGear || slot == GearingStatsE::Slot1 ||
+         slot == GearingStatsE::Slot2;
+}
+
+void Report(std::string_view eventId, const EventData& data) {
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Report(eventId, data);
+}
+
+const char* WeaponLabel(WeaponNameE name) {
+  static thread_local std::string label;
+  std::string_view text = WeaponNameToString(name);
+  label = text.empty() ? "#" + std::to_string(static_cast<int>(name)) : std::string(text);
+  return label.c_str();
+}
+
+}  // namespace
+
+std::string_view WeaponNameToString(WeaponNameE name) {
+  switch (name) {
+    case WeaponNameE::AKM:
+      return "AKM";
+    case WeaponNameE::M1911:
+      return "M1911";
+    case WeaponNameE::FAMAS:
+      return "FAMAS";
+    case WeaponNameE::M1A:
+      return "M1A";
+    case WeaponNameE::MP5:
+      return "MP5";
+  }
+  return {};
+}
+
+std::string_view PerkTypeToString(PerkType perk) {
+  switch (perk) {
+    case PerkType::ReduceInaccuracy:
+      return "ReduceInaccuracy";
+    case PerkType::ReduceRecoil:
+      return "ReduceRecoil";
+    case PerkType::EnhanceDamage:
+      return "EnhanceDamage";
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void PlayerSaveDataManager::OnInit() {
+  // Only the registered manager owns the profile; a stray second one must not load or write.
+  if (Instance() != this) return;
+  if (backpackUpgradeList.empty()) {
+    std::filesystem::path path =
+        BackpackUpgradeTable::GameDataFolder() / BackpackUpgradeTable::kFileName;
+    if (auto table = BackpackUpgradeTable::Load(path)) {
+      backpackUpgradeList = std::move(*table);
+    } else {
+      engine::Log::Error("PlayerSaveDataManager: no backpack upgrade table; upgrades are off");
+    }
+  }
+  EventRegister();
+  LoadSavedData();
+  CheckIfRookieCome();
+}
+
+void PlayerSaveDataManager::OnDestroyIns() {
+  FlushPendingWrites();
+  EventUnregister();
+}
+
+void PlayerSaveDataManager::Update() {
+  RunDueWrites(false);
+}
+
+void PlayerSaveDataManager::SetBackpackUpgradeList(std::vector<BackpackUpgradeInfo> list) {
+  backpackUpgradeList = std::move(list);
+}
+
+void PlayerSaveDataManager::EventRegister() {
+  using G = GlobalMessageHub;
+  using S = SettingMessageHub;
+  using M = PlayerSaveDataManager;
+  G::RequestItemSaveData.Set({this, &M::SendItemSaveData});
+  G::RequestWeaponSaveData.Set({this, &M::SendWeaponSaveData});
+  G::SyncAllItemData.AddListener({this, &M::SyncAllItemData});
+  G::SyncBackPackItemData.AddListener({this, &M::SyncBackPackData});
+  G::SyncWareHouseItemData.AddListener({this, &M::SyncWareHouseData});
+  G::RequestWeaponInsSaveDataByWeaponName.Set({this, &M::GetWeaponInsSaveData});
+  G::RequestChangeWeaponStats.AddListener({this, &M::ChangeGearWeaponStats});
+  G::OnPlayerGainCoin.AddListener({this, &M::GainCoins});
+  G::RequestConsumeCoin.Set({this, &M::ConsumeCoins});
+  G::GetPlayerCoinCount.Set({this, &M::SendPlayerCoinCount});
+  G::GetMaxBuyCount.Set({this, &M::GetMaxBuyCount});
+  G::CheckIfWeaponUnlock.Set({this, &M::CheckIfWeaponUnlocked});
+  G::CheckIfHaveSoMuchCoin.Set({this, &M::CheckIfHaveSuchCoins});
+  G::RequestUnlockWeaponByCoins.AddListener({this, &M::UnlockWeaponByCoins});
+  G::RequestUnlockWeaponByAd.AddListener({this, &M::UnlockWeaponByAd});
+  G::RequestPerkWeaponByCoins.AddListener({this, &M::PerkWeaponByCoins});
+  G::SyncWeaponGearList.AddListener({this, &M::SyncIngameGearWeaponStats});
+  G::RequestSettingSaveData.Set({this, &M::SendPlayerSettingSaveData});
+  S::OnAudioToggleChange.AddListener({this, &M::OnAudioToggleChange});
+  S::OnBgmVolumeChange.AddListener({this, &M::OnBgmVolumeChange});
+  S::OnSfxVolumeChange.AddListener({this, &M::OnSfxVolumeChange});
+  S::OnScreenViewSensitivityChange.AddListener({this, &M::OnScreenViewSensitivityChange});
+  S::OnHandleViewSensitivityChange.AddListener({this, &M::OnHandleViewSensitivityChange});
+  G::GetPlayerReviveCreditCount.Set({this, &M::SendPlayerReviveCredit});
+  G::RequestConsumeReviveCredit.Set({this, &M::ConsumeReviveCredit});
+  G::RequestBuyingReviveCredit.AddListener({this, &M::BuyingReviveCredit});
+  G::OnPlayerGainReviveCreditCount.AddListener({this, &M::PlayerGainReviveCredit});
+  G::CheckIfPlayerExperienceGame.Set({this, &M::SendIfPlayerExperienceGame});
+  GameEventMessageHub::GetLastDailyAdRewardDay.Set({this, &M::SendPlayerLastGetDailyAdReward});
+  G::OnPlayerHasExperiencedTheGame.AddListener({this, &M::OnPlayerHasExperienceTheGame});
+  G::ChangeGetAdRewardDay.AddListener({this, &M::ChangePlayerGetAdRewardDay});
+  G::RequestBackpackUpgradeInfo.Set({this, &M::SendBackpackUpgradeInfoInLv});
+  G::RequestCurBackpackLevel.Set({this, &M::SendCurBackpackLevel});
+  G::RequestUpgradeBackpackCapacityByCoins.AddListener({this, &M::UpgradeBackpackByCoins});
+  m_Registered = true;
+}
+
+void PlayerSaveDataManager::EventUnregister() {
+  if (!m_Registered) return;
+  m_Registered = false;
+  using G = GlobalMessageHub;
+  using S = SettingMessageHub;
+  using M = PlayerSaveDataManager;
+  G::RequestItemSaveData.Reset();
+  G::RequestWeaponSaveData.Reset();
+  G::SyncAllItemData.RemoveListener({this, &M::SyncAllItemData});
+  G::SyncBackPackItemData.RemoveListener({this, &M::SyncBackPackData});
+  G::SyncWareHouseItemData.RemoveListener({this, &M::SyncWareHouseData});
+  G::RequestWeaponInsSaveDataByWeaponName.Reset();
+  G::RequestChangeWeaponStats.RemoveListener({this, &M::ChangeGearWeaponStats});
+  G::OnPlayerGainCoin.RemoveListener({this, &M::GainCoins});
+  G::RequestConsumeCoin.Reset();
+  G::GetPlayerCoinCount.Reset();
+  G::GetMaxBuyCount.Reset();
+  G::CheckIfWeaponUnlock.Reset();
+  G::CheckIfHaveSoMuchCoin.Reset();
+  G::RequestUnlockWeaponByCoins.RemoveListener({this, &M::UnlockWeaponByCoins});
+  G::RequestUnlockWeaponByAd.RemoveListener({this, &M::UnlockWeaponByAd});
+  G::RequestPerkWeaponByCoins.RemoveListener({this, &M::PerkWeaponByCoins});
+  G::SyncWeaponGearList.RemoveListener({this, &M::SyncIngameGearWeaponStats});
+  G::RequestSettingSaveData.Reset();
+  S::OnAudioToggleChange.RemoveListener({this, &M::OnAudioToggleChange});
+  S::OnBgmVolumeChange.RemoveListener({this, &M::OnBgmVolumeChange});
+  S::OnSfxVolumeChange.RemoveListener({this, &M::OnSfxVolumeChange});
+  S::OnScreenViewSensitivityChange.RemoveListener({this, &M::OnScreenViewSensitivityChange});
+  S::OnHandleViewSensitivityChange.RemoveListener({this, &M::OnHandleViewSensitivityChange});
+  G::GetPlayerReviveCreditCount.Reset();
+  G::RequestConsumeReviveCredit.Reset();
+  G::RequestBuyingReviveCredit.RemoveListener({this, &M::BuyingReviveCredit});
+  G::OnPlayerGainReviveCreditCount.RemoveListener({this, &M::PlayerGainReviveCredit});
+  G::CheckIfPlayerExperienceGame.Reset();
+  GameEventMessageHub::GetLastDailyAdRewardDay.Reset();
+  G::OnPlayerHasExperiencedTheGame.RemoveListener({this, &M::OnPlayerHasExperienceTheGame});
+  G::ChangeGetAdRewardDay.RemoveListener({this, &M::ChangePlayerGetAdRewardDay});
+  G::RequestBackpackUpgradeInfo.Reset();
+  G::RequestCurBackpackLevel.Reset();
+  G::RequestUpgradeBackpackCapacityByCoins.RemoveListener({this, &M::UpgradeBackpackByCoins});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and repairs
+
+void PlayerSaveDataManager::LoadSavedData() {
+  if (JsonSaveUtils::Load(playerStatsSaveDataStoreKey, playerStatsSaveData) !=
+      SaveLoadSource::Default) {
+    RepairLoadedStats();
+  }
+  if (JsonSaveUtils::Load(itemSaveDataStoreKey, itemSaveData) != SaveLoadSource::Default) {
+    RepairLoadedItems();
+  }
+  if (JsonSaveUtils::Load(weaponSaveDataStoreKey, weaponSaveData) != SaveLoadSource::Default) {
+    RepairLoadedWeapons();
+  }
+  if (JsonSaveUtils::Load(playerSettingSaveDataStoreKey, playerSettingSaveData) !=
+      SaveLoadSource::Default) {
+    RepairLoadedSettings();
+  }
+  RebuildGearStatsDict();
+}
+
+void PlayerSaveDataManager::RepairLoadedStats() {
+  auto floorAtZero = [](int& field, const char* key) {
+    if (field >= 0) return;
+    engine::Log::Warningf("PlayerStatsSaveData.json: %s: negative (got %d); set to 0", key, field);
+    field = 0;
+  };
+  floorAtZero(playerStatsSaveData.coins, "coins");
+  floorAtZero(playerStatsSaveData.reviveCredit, "reviveCredit");
+}
+
+void PlayerSaveDataManager::RepairLoadedItems() {
+  auto repair = [](ItemStorageSaveData& storage, InventoryTypeE type, int defaultCapacity,
+                   const char* key) {
+    if (storage.inventoryType != type) {
+      engine::Log::Warningf("ItemSaveData.json: %s.inventoryType: wrong kind (got %d); set to %d",
+                            key, static_cast<int>(storage.inventoryType), static_cast<int>(type));
+      storage.inventoryType = type;
+    }
+    if (storage.capacity <= 0) {
+      engine::Log::Warningf("ItemSaveData.json: %s.capacity: must be > 0 (got %d); set to %d", key,
+                            storage.capacity, defaultCapacity);
+      storage.capacity = defaultCapacity;
+    }
+    std::vector<ItemInsSaveData> kept;
+    kept.reserve(storage.ItemInsSaveDataList.size());
+    for (const ItemInsSaveData& item : storage.ItemInsSaveDataList) {
+      const int name = static_cast<int>(item.itemName);
+      if (name < 0 || name >= kItemNameCount) {
+        engine::Log::Warningf("ItemSaveData.json: %s: unknown itemName %d; entry dropped", key,
+                              name);
+        continue;
+      }
+      if (item.itemCount < 0) {
+        engine::Log::Warningf(
+            "ItemSaveData.json: %s: itemName %d has a negative count (got %d); "
+            "entry dropped",
+            key, name, item.itemCount);
+        continue;
+      }
+      auto same = std::find_if(kept.begin(), kept.end(), [&](const ItemInsSaveData& k) {
+        return k.itemName == item.itemName;
+      });
+      if (same != kept.end()) {
+        // A storage holds one entry per kind; merging keeps every unit the file recorded.
+        engine::Log::Warningf("ItemSaveData.json: %s: itemName %d listed twice; counts merged", key,
+                              name);
+        same->itemCount = SaturatingAdd(same->itemCount, item.itemCount);
+        continue;
+      }
+      kept.push_back(item);
+    }
+    storage.ItemInsSaveDataList = std::move(kept);
+  };
+  repair(itemSaveData.wareHouseSaveData, InventoryTypeE::WareHouse,
+         ItemSaveData::wareHouseDefaultCapacity, "wareHouseSaveData");
+  repair(itemSaveData.backpackSaveData, InventoryTypeE::Backpack,
+         ItemSaveData::backPackDefaultCapacity, "backpackSaveData");
+}
+
+void PlayerSaveDataManager::RepairLoadedWeapons() {
+  std::vector<WeaponInstanceSaveData>& list = weaponSaveData.weaponInstanceSaveDatalist;
+  std::vector<WeaponInstanceSaveData> kept;
+  kept.reserve(std::size(WeaponStorageSaveData::kAllWeapons));
+  for (WeaponInstanceSaveData entry : list) {
+    if (!IsKnownWeapon(entry.weaponName)) {
+      engine::Log::Warningf("WeaponSaveData.json: unknown weaponName %d; entry dropped",
+                            static_cast<int>(entry.weaponName));
+      continue;
+    }
+    const bool duplicate = std::any_of(
+        kept.begin(), kept.end(), [&](const auto& k) { return k.weaponName == entry.weaponName; });
+    if (duplicate) {
+      engine::Log::Warningf("WeaponSaveData.json: %s listed again; later entry dropped",
+                            WeaponLabel(entry.weaponName));
+      continue;
+    }
+    if (!IsKnownSlot(entry.gearingStats)) {
+      engine::Log::Warningf("WeaponSaveData.json: %s: unknown gearingStats %d; ungeared",
+                            WeaponLabel(entry.weaponName), static_cast<int>(entry.gearingStats));
+      entry.gearingStats = GearingStatsE::UnGear;
+    }
+    kept.push_back(entry);
+  }
+  for (WeaponNameE name : WeaponStorageSaveData::kAllWeapons) {
+    const bool present =
+        std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k.weaponName == name; });
+    if (present) continue;
+    engine::Log::Warningf("WeaponSaveData.json: %s missing; added locked and ungeared",
+                          WeaponLabel(name));
+    kept.emplace_back(name, false, GearingStatsE::UnGear);
+  }
+  bool slotTaken[3] = {};
+  for (WeaponInstanceSaveData& entry : kept) {
+    const int slot = static_cast<int>(entry.gearingStats);
+    if (slot == 0) continue;
+    if (slotTaken[slot]) {
+      engine::Log::Warningf("WeaponSaveData.json: %s: slot %d already held; ungeared",
+                            WeaponLabel(entry.weaponName), slot);
+      entry.gearingStats = GearingStatsE::UnGear;
+      continue;
+    }
+    slotTaken[slot] = true;
+  }
+  list = std::move(kept);
+
+  // A new profile gets its gun from the first-run kit; an old one must never enter a raid unarmed.
+  if (!slotTaken[1] && !slotTaken[2] && !playerStatsSaveData.isRookie) {
+    auto unlocked =
+        std::find_if(list.begin(), list.end(), [](const auto& e) { return e.isUnlock; });
+    WeaponInstanceSaveData* gun =
+        unlocked != list.end() ? &*unlocked
+                               : weaponSaveData.GetWeaponSaveDataByWeaponName(WeaponNameE::M1911);
+    gun->isUnlock = true;
+    gun->gearingStats = GearingStatsE::Slot1;
+    engine::Log::Warningf("WeaponSaveData.json: no gun geared; %s geared into slot 1",
+                          WeaponLabel(gun->weaponName));
+  }
+}
+
+void PlayerSaveDataManager::RepairLoadedSettings() {
+  auto clamp = [](float& field, float fallback, float low, float high, const char* key) {
+    if (std::isnan(field)) {
+      engine::Log::Warningf("playerSettingSaveData.json: %s: not a number; default used", key);
+      field = fallback;
+    } else if (field < low || field > high) {
+      const float clamped = std::clamp(field, low, high);
+      engine::Log::Warningf(
+          "playerSettingSaveData.json: %s: must be in [%g, %g] (got %g); set to %g", key, low, high,
+          field, clamped);
+      field = clamped;
+    }
+  };
+  const PlayerSettingSaveData defaults;
+  using R = PlayerSettingSaveData;
+  PlayerSettingSaveData& s = playerSettingSaveData;
+  clamp(s.sfxVolume, defaults.sfxVolume, R::kMinVolume, R::kMaxVolume, "sfxVolume");
+  clamp(s.bgmVolume, defaults.bgmVolume, R::kMinVolume, R::kMaxVolume, "bgmVolume");
+  clamp(s.screenViewSensitivity, defaults.screenViewSensitivity, R::kMinSensitivity,
+        R::kMaxSensitivity, "screenViewSensitivity");
+  clamp(s.handleViewSensitivity, defaults.handleViewSensitivity, R::kMinSensitivity,
+        R::kMaxSensitivity, "handleViewSensitivity");
+}
+
+void PlayerSaveDataManager::CheckIfRookieCome() {
+  if (!playerStatsSaveData.isRookie) return;
+  itemSaveData.AddItem2BackPackManually(ItemNameE::AmmoPack_45ACP, kRookieAmmoCount);
+  itemSaveData.AddItem2BackPackManually(ItemNameE::Medic_SyringeN, kRookieSyringeCount);
+  UnlockWeapon(WeaponNameE::M1911);
+  ChangeGearWeaponStats(GearingStatsE::Slot1, WeaponNameE::M1911);
+  GainCoins(kRookieCoins);
+  PlayerGainReviveCredit(kRookieReviveCredits);
+  playerStatsSaveData.isRookie = false;
+  SavePlayerStatsData();
+  SaveItemData();
+  SaveWeaponData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed writing
+
+void PlayerSaveDataManager::Schedule(PendingWrite& write, bool realTimeDelay) {
+  if (write.pending) return;  // the pending write will carry this change too
+  write.pending = true;
+  write.requestFrame = engine::Time::frameCount();
+  write.dueUnscaledTime =
+      engine::Time::unscaledTimeAsDouble() + (realTimeDelay ? kSettingSaveDelay : 0.0);
+}
+
+void PlayerSaveDataManager::RunDueWrites(bool flushAll) {
+  const std::int64_t frame = engine::Time::frameCount();
+  const double now = engine::Time::unscaledTimeAsDouble();
+  auto due = [&](const PendingWrite& write, bool realTime) {
+    if (flushAll) return write.pending || write.failed;
+    if (!write.pending) return false;
+    return realTime ? now >= write.dueUnscaledTime : frame > write.requestFrame;
+  };
+  if (due(m_StatsWrite, false)) Write(m_StatsWrite, playerStatsSaveDataStoreKey);
+  if (due(m_ItemWrite, false)) Write(m_ItemWrite, itemSaveDataStoreKey);
+  if (due(m_WeaponWrite, false)) Write(m_WeaponWrite, weaponSaveDataStoreKey);
+  if (due(m_SettingWrite, true)) Write(m_SettingWrite, playerSettingSaveDataStoreKey);
+}
+
+bool PlayerSaveDataManager::Write(PendingWrite& write, std::string_view storeKey) {
+  bool ok = false;
+  if (&write == &m_StatsWrite) ok = JsonSaveUtils::SaveJson(storeKey, playerStatsSaveData);
+  if (&write == &m_ItemWrite) ok = JsonSaveUtils::SaveJson(storeKey, itemSaveData);
+  if (&write == &m_WeaponWrite) ok = JsonSaveUtils::SaveJson(storeKey, weaponSaveData);
+  if (&write == &m_SettingWrite) ok = JsonSaveUtils::SaveJson(storeKey, playerSettingSaveData);
+  write.pending = false;
+  write.failed = !ok;
+  if (!ok) {
+    engine::Log::Errorf(
+        "PlayerSaveDataManager: %.*s not written; the profile stays in memory "
+        "and is written again with the next change",
+        static_cast<int>(storeKey.size()), storeKey.data());
+  }
+  return ok;
+}
+
+void PlayerSaveDataManager::FlushPendingWrites() {
+  RunDueWrites(true);
+}
+
+bool PlayerSaveDataManager::IsWritePending(std::string_view storeKey) const {
+  if (storeKey == playerStatsSaveDataStoreKey) return m_StatsWrite.pending;
+  if (storeKey == itemSaveDataStoreKey) return m_ItemWrite.pending;
+  if (storeKey == weaponSaveDataStoreKey) return m_WeaponWrite.pending;
+  if (storeKey == playerSettingSaveDataStoreKey) return m_SettingWrite.pending;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coins
+
+void PlayerSaveDataManager::GainCoins(int opCount) {
+  if (opCount <= 0) return;
+  const int before = playerStatsSaveData.coins;
+  playerStatsSaveData.coins = SaturatingAdd(before, opCount);
+  const int gained = playerStatsSaveData.coins - before;
+  if (gained == 0) return;
+  UIMessageHub_MainMenu::OnCoinCountChange.Invoke(gained, playerStatsSaveData.coins);
+  SavePlayerStatsData();
+}
+
+bool PlayerSaveDataManager::ConsumeCoins(int opCount) {
+  if (opCount < 0) return false;  // a negative price would be a gain in disguise
+  if (playerStatsSaveData.coins < opCount) return false;
+  if (opCount == 0) return true;
+  playerStatsSaveData.coins -= opCount;
+  UIMessageHub_MainMenu::OnCoinCountChange.Invoke(-opCount, playerStatsSaveData.coins);
+  SavePlayerStatsData();
+  return true;
+}
+
+int PlayerSaveDataManager::GetMaxBuyCount(int price) const {
+  if (price <= 0) return 0;
+  return playerStatsSaveData.coins / price;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guns
+
+void PlayerSaveDataManager::UnlockWeapon(WeaponNameE name) {
+  weaponSaveData.UnlockNewWeapon(name);
+  SaveWeaponData();
+}
+
+bool PlayerSaveDataManager::CheckIfWeaponUnlocked(WeaponNameE name) const {
+  return weaponSaveData.CheckIfGunUnlock(name);
+}
+
+const WeaponInstanceSaveData* PlayerSaveDataManager::GetWeaponInsSaveData(WeaponNameE name) const {
+  return weaponSaveData.GetWeaponSaveDataByWeaponName(name);
+}
+
+void PlayerSaveDataManager::UnlockWeaponByCoins(WeaponNameE tWeaponName, int unlockPrice) {
+  const WeaponInstanceSaveData* entry = weaponSaveData.GetWeaponSaveDataByWeaponName(tWeaponName);
+  // Only a repeated request reaches an unlocked gun; it must not be paid for twice.
+  if (entry == nullptr || entry->isUnlock) return;
+  if (!CheckIfHaveSuchCoins(unlockPrice) || !ConsumeCoins(unlockPrice)) return;
+  UnlockWeapon(tWeaponName);
+  UIMessageHub_MainMenu::OnWeaponUnlock.Invoke(tWeaponName);
+  ShowCongratulation("武器解锁成功");
+  Report(EventIdDefine::weaponUnlockEventId,
+         EventData()
+             .Add(EventAttributeIdDefine::enumId, WeaponNameToString(tWeaponName))
+             .Add(EventAttributeIdDefine::descId, "硬币解锁"));
+}
+
+void PlayerSaveDataManager::UnlockWeaponByAd(WeaponNameE tWeaponName) {
+  const WeaponInstanceSaveData* entry = weaponSaveData.GetWeaponSaveDataByWeaponName(tWeaponName);
+  if (entry == nullptr || entry->isUnlock) return;
+  UnlockWeapon(tWeaponName);
+  UIMessageHub_MainMenu::OnWeaponUnlock.Invoke(tWeaponName);
+  ShowCongratulation("武器解锁成功");
+  Report(EventIdDefine::weaponUnlockEventId,
+         EventData()
+             .Add(EventAttributeIdDefine::enumId, WeaponNameToString(tWeaponName))
+             .Add(EventAttributeIdDefine::descId, "广告解锁"));
+}
+
+void PlayerSaveDataManager::PerkWeaponByCoins(WeaponNameE tWeaponName, int perkPrice,
+                                              PerkType tPerkType) {
+  const WeaponInstanceSaveData* entry = weaponSaveData.GetWeaponSaveDataByWeaponName(tWeaponName);
+  if (entry == nullptr || PerkTypeToString(tPerkType).empty()) return;
+  if (entry->HasPerk(tPerkType)) return;  // owned already: never charge for nothing
+  if (!CheckIfHaveSuchCoins(perkPrice) || !ConsumeCoins(perkPrice)) return;
+  weaponSaveData.PerkWeapon(tWeaponName, tPerkType);
+  SaveWeaponData();
+  UIMessageHub_MainMenu::OnWeaponPerk.Invoke(tWeaponName);
+  ShowCongratulation("武器升级成功");
+  Report(EventIdDefine::weaponUpgradeEventId,
+         EventData()
+             .Add(EventAttributeIdDefine::enumId, WeaponNameToString(tWeaponName))
+             .Add(EventAttributeIdDefine::descId, PerkTypeToString(tPerkType)));
+}
+
+void PlayerSaveDataManager::ChangeGearWeaponStats(GearingStatsE targetGearStats,
+                                                  WeaponNameE curWeaponName) {
+  if (targetGearStats == GearingStatsE::UnGear || !IsKnownSlot(targetGearStats)) return;
+  WeaponInstanceSaveData* gun = weaponSaveData.GetWeaponSaveDataByWeaponName(curWeaponName);
+  if (gun == nullptr) return;
+  const GearingStatsE present = gun->gearingStats;
+  if (present == targetGearStats) return;
+  RebuildGearStatsDict();
+  auto holder = gearStatsDict.find(targetGearStats);
+  if (holder != gearStatsDict.end() && holder->second != curWeaponName) {
+    // Geared guns swap slots; an ungeared gun pushes the holder out.
+    weaponSaveData.ChangeWeaponGearStats(holder->second, present);
+  }
+  weaponSaveData.ChangeWeaponGearStats(curWeaponName, targetGearStats);
+  RebuildGearStatsDict();
+  SaveWeaponData();
+  UIMessageHub_MainMenu::OnWeaponSaveDataChange.Invoke();
+}
+
+void PlayerSaveDataManager::SyncIngameGearWeaponStats(const std::vector<WeaponNameE>& weaponList) {
+  if (weaponList.size() > 0) ChangeGearWeaponStats(GearingStatsE::Slot1, weaponList[0]);
+  if (weaponList.size() > 1) ChangeGearWeaponStats(GearingStatsE::Slot2, weaponList[1]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+void PlayerSaveDataManager::SyncBackPackData(const ItemStorageSaveData* record) {
+  if (record == nullptr) return;
+  itemSaveData.backpackSaveData = *record;
+  SaveItemData();
+}
+
+void PlayerSaveDataManager::SyncWareHouseData(const ItemStorageSaveData* record) {
+  if (record == nullptr) return;
+  itemSaveData.wareHouseSaveData = *record;
+  SaveItemData();
+}
+
+void PlayerSaveDataManager::SyncAllItemData(const ItemStorageSaveData* backpack,
+                                            const ItemStorageSaveData* warehouse) {
+  if (backpack != nullptr) itemSaveData.backpackSaveData = *backpack;
+  if (warehouse != nullptr) itemSaveData.wareHouseSaveData = *warehouse;
+  if (backpack != nullptr || warehouse != nullptr) SaveItemData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Revive credits
+
+void PlayerSaveDataManager::PlayerGainReviveCredit(int gainCount) {
+  if (gainCount <= 0) return;
+  const int before = playerStatsSaveData.reviveCredit;
+  playerStatsSaveData.reviveCredit = SaturatingAdd(before, gainCount);
+  const int gained = playerStatsSaveData.reviveCredit - before;
+  if (gained == 0) return;
+  UIMessageHub_MainMenu::OnReviveCreditChange.Invoke(gained, playerStatsSaveData.reviveCredit);
+  SavePlayerStatsData();
+}
+
+bool PlayerSaveDataManager::ConsumeReviveCredit() {
+  if (playerStatsSaveData.reviveCredit <= 0) return false;
+  playerStatsSaveData.reviveCredit -= 1;
+  SavePlayerStatsData();
+  return true;
+}
+
+void PlayerSaveDataManager::BuyingReviveCredit(int count) {
+  if (count <= 0) return;
+  const long long cost = static_cast<long long>(count) * kReviveCreditPrice;
+  if (cost > kIntMax) return;  // more than any balance can hold
+  if (ConsumeCoins(static_cast<int>(cost))) PlayerGainReviveCredit(count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void PlayerSaveDataManager::SetSetting(float& field, float value, const char* name) {
+  // A non-finite value has no JSON form and would make the settings file unreadable.
+  if (!std::isfinite(value)) {
+    engine::Log::Warningf("PlayerSaveDataManager: %s: not a finite number; ignored", name);
+    return;
+  }
+  if (field == value) return;
+  field = value;
+  SaveSettingData();
+}
+
+void PlayerSaveDataManager::OnAudioToggleChange(bool value) {
+  if (playerSettingSaveData.audioToggle == value) return;
+  playerSettingSaveData.audioToggle = value;
+  SaveSettingData();
+}
+
+void PlayerSaveDataManager::OnBgmVolumeChange(float value) {
+  SetSetting(playerSettingSaveData.bgmVolume, value, "bgmVolume");
+}
+
+void PlayerSaveDataManager::OnSfxVolumeChange(float value) {
+  SetSetting(playerSettingSaveData.sfxVolume, value, "sfxVolume");
+}
+
+void PlayerSaveDataManager::OnScreenViewSensitivityChange(float value) {
+  SetSetting(playerSettingSaveData.screenViewSensitivity, value, "screenViewSensitivity");
+}
+
+void PlayerSaveDataManager::OnHandleViewSensitivityChange(float value) {
+  SetSetting(playerSettingSaveData.handleViewSensitivity, value, "handleViewSensitivity");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Experience flag and daily reward
+
+void PlayerSaveDataManager::OnPlayerHasExperienceTheGame() {
+  if (playerStatsSaveData.isExperiencedGame) return;
+  playerStatsSaveData.isExperiencedGame = true;
+  SavePlayerStatsData();
+}
+
+void PlayerSaveDataManager::ChangePlayerGetAdRewardDay(int day) {
+  if (playerStatsSaveData.lastDailyAdRewardGetDay == day) return;
+  playerStatsSaveData.lastDailyAdRewardGetDay = day;
+  SavePlayerStatsData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backpack
+
+int PlayerSaveDataManager::CurBackpackLevel() const {
+  for (std::size_t i = 0; i < backpackUpgradeList.size(); ++i) {
+    if (backpackUpgradeList[i].capacity == CurBackpackCapacity()) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+BackpackUpgradeInfo PlayerSaveDataManager::SendBackpackUpgradeInfoInLv(int lv) const {
+  constexpr int kMaxLevel = 2;
+  if (backpackUpgradeList.empty()) return {};
+  if (lv < 0 || lv > kMaxLevel || lv >= static_cast<int>(backpackUpgradeList.size())) {
+    return backpackUpgradeList[0];
+  }
+  return backpackUpgradeList[static_cast<std::size_t>(lv)];
+}
+
+void PlayerSaveDataManager::UpgradeBackpackByCoins() {
+  const int level = CurBackpackLevel();
+  // A table shorter than the design's three rows simply has fewer upgrades.
+  if (level + 1 >= static_cast<int>(backpackUpgradeList.size())) return;
+  const BackpackUpgradeInfo& next = backpackUpgradeList[static_cast<std::size_t>(level) + 1];
+  if (next.capacity <= CurBackpackCapacity()) {
+    engine::Log::Warningf(
+        "PlayerSaveDataManager: backpack upgrade to %d refused: the backpack "
+        "already holds %d",
+        next.capacity, CurBackpackCapacity());
+  } else if (ConsumeCoins(next.price)) {
+    itemSaveData.backpackSaveData.capacity = next.capacity;
+    SaveItemData();
+    ItemOperationMessageHub::OnBackpackCapacityUpgraded.Invoke();
+    ItemOperationMessageHub::CallRefreshBackpackUI.Invoke();
+    ShowCongratulation("背包升级成功");
+  }
+  Report(EventIdDefine::backpackUpgradeEventId,
+         EventData().Add(EventAttributeIdDefine::descId, "等级" + std::to_string(level + 1)));
+}
+
+void PlayerSaveDataManager::ShowCongratulation(std::string_view text) {
+  MessageInfo info{std::string(text), kCongratulationSeconds};
+  GlobalMessageHub::ShowCongratulation.Invoke(info);
+}
+
+}  // namespace game

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "game/core/manager_singleton.h"
+#include "game/items/item_types.h"
+#include "game/save/json_save_utils.h"
+#include "game/save/save_records.h"
+
+namespace game {
+
+/// Owns the player's profile: loads the four save records when it starts, grants the first-run
+/// kit to a new profile, answers the hubs' questions about the records, applies every
+/// progression change and writes a changed file shortly after (next frame; settings one second
+/// of real time later, so a paused world does not hold them back). Pending writes are flushed
+/// when the manager is torn down. Lives in the boot scene.
+class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManager> {
+ public:
+  static constexpr std::string_view playerStatsSaveDataStoreKey = "PlayerStatsSaveData.json";
+  static constexpr std::string_view itemSaveDataStoreKey = "ItemSaveData.json";
+  static constexpr std::string_view weaponSaveDataStoreKey = "WeaponSaveData.json";
+  static constexpr std::string_view playerSettingSaveDataStoreKey = "playerSettingSaveData.json";
+
+  static constexpr int kRookieAmmoCount = 60;
+  static constexpr int kRookieSyringeCount = 1;
+  static constexpr int kRookieCoins = 300;
+  static constexpr int kRookieReviveCredits = 1;
+  static constexpr int kReviveCreditPrice = 1000;       // coins
+  static constexpr double kSettingSaveDelay = 1.0;      // seconds of real time
+  static constexpr float kCongratulationSeconds = 1.f;  // banner duration
+
+  /// The table the manager is created with comes from the game data; tests may replace it.
+  void SetBackpackUpgradeList(std::vector<BackpackUpgradeInfo> list);
+  const std::vector<BackpackUpgradeInfo>& BackpackUpgradeList() const {
+    return backpackUpgradeList;
+  }
+
+  int CurBackpackCapacity() const { return itemSaveData.backpackSaveData.capacity; }
+  int CurBackpackLevel() const;
+
+  // Live records for the hubs: holders see later changes.
+  const ItemSaveData* SendItemSaveData() const { return &itemSaveData; }
+  const WeaponStorageSaveData* SendWeaponSaveData() const { return &weaponSaveData; }
+  const PlayerSettingSaveData* SendPlayerSettingSaveData() const { return &playerSettingSaveData; }
+
+  const PlayerStatsSaveData& PlayerStats() const { return playerStatsSaveData; }
+  const ItemSaveData& ItemSaveDataRecord() const { return itemSaveData; }
+  const WeaponStorageSaveData& WeaponSaveDataRecord() const { return weaponSaveData; }
+  const PlayerSettingSaveData& PlayerSettingRecord() const { return playerSettingSaveData; }
+  const std::map<GearingStatsE, WeaponNameE>& GearStatsDict() const { return gearStatsDict; }
+
+  // Coins.
+  void GainCoins(int opCount);
+  bool ConsumeCoins(int opCount);
+  int GetMaxBuyCount(int price) const;
+  int SendPlayerCoinCount() const { return playerStatsSaveData.coins; }
+  bool CheckIfHaveSuchCoins(int price) const { return playerStatsSaveData.coins > price; }
+
+  // Guns.
+  void UnlockWeapon(WeaponNameE name);
+  void UnlockWeaponByCoins(WeaponNameE tWeaponName, int unlockPrice);
+  void UnlockWeaponByAd(WeaponNameE tWeaponName);
+  void PerkWeaponByCoins(WeaponNameE tWeaponName, int perkPrice, PerkType tPerkType);
+  void ChangeGearWeaponStats(GearingStatsE targetGearStats, WeaponNameE curWeaponName);
+  void SyncIngameGearWeaponStats(const std::vector<WeaponNameE>& weaponList);
+  bool CheckIfWeaponUnlocked(WeaponNameE name) const;
+  const WeaponInstanceSaveData* GetWeaponInsSaveData(WeaponNameE name) const;
+
+  // Items.
+  void SyncBackPackData(const ItemStorageSaveData* record);
+  void SyncWareHouseData(const ItemStorageSaveData* record);
+  void SyncAllItemData(const ItemStorageSaveData* backpack, const ItemStorageSaveData* warehouse);
+
+  // Revive credits.
+  void PlayerGainReviveCredit(int gainCount);
+  bool ConsumeReviveCredit();
+  void BuyingReviveCredit(int count);
+  int SendPlayerReviveCredit() const { return playerStatsSaveData.reviveCredit; }
+
+  // Settings.
+  void OnAudioToggleChange(bool value);
+  void OnBgmVolumeChange(float value);
+  void OnSfxVolumeChange(float value);
+  void OnScreenViewSensitivityChange(float value);
+  void OnHandleViewSensitivityChange(float value);
+
+  // Experience flag and daily reward.
+  bool SendIfPlayerExperienceGame() const { return playerStatsSaveData.isExperiencedGame; }
+  void OnPlayerHasExperienceTheGame();
+  int SendPlayerLastGetDailyAdReward() const { return playerStatsSaveData.lastDailyAdRewardGetDay; }
+  void ChangePlayerGetAdRewardDay(int day);
+
+  // Backpack.
+  int SendCurBackpackLevel() const { return CurBackpackLevel(); }
+  BackpackUpgradeInfo SendBackpackUpgradeInfoInLv(int lv) const;
+  void UpgradeBackpackByCoins();
+
+  // Delayed writing.
+  void SavePlayerStatsData() { Schedule(m_StatsWrite, false); }
+  void SaveItemData() { Schedule(m_ItemWrite, false); }
+  void SaveWeaponData() { Schedule(m_WeaponWrite, false); }
+  void SaveSettingData() { Schedule(m_SettingWrite, true); }
+  /// Writes every pending or previously failed file now.
+  void FlushPendingWrites();
+  /// Whether a write of that file waits (for tests and the developer overlay).
+  bool IsWritePending(std::string_view storeKey) const;
+
+ protected:
+  void OnInit() override;
+  void OnDestroyIns() override;
+  void Update() override;
+
+ private:
+  struct PendingWrite {
+    bool pending = false;
+    bool failed = false;            // the last write failed; retried with the next change or quit
+    std::int64_t requestFrame = 0;  // written in a later frame
+    double dueUnscaledTime = 0.0;   // settings only
+  };
+
+  void EventRegister();
+  void EventUnregister();
+  void LoadSavedData();
+  void RepairLoadedStats();
+  void RepairLoadedItems();
+  void RepairLoadedWeapons();
+  void RepairLoadedSettings();
+  void CheckIfRookieCome();
+  void RebuildGearStatsDict() { gearStatsDict = weaponSaveData.GearStatsDict(); }
+
+  void Schedule(PendingWrite& write, bool realTimeDelay);
+  void RunDueWrites(bool flushAll);
+  bool Write(PendingWrite& write, std::string_view storeKey);
+  void ShowCongratulation(std::string_view text);
+  void SetSetting(float& field, float value, const char* name);
+
+  PlayerStatsSaveData playerStatsSaveData;
+  ItemSaveData itemSaveData;
+  WeaponStorageSaveData weaponSaveData;
+  PlayerSettingSaveData playerSettingSaveData;
+  std::map<GearingStatsE, WeaponNameE> gearStatsDict;
+  PendingWrite m_StatsWrite;
+  PendingWrite m_ItemWrite;
+  PendingWrite m_WeaponWrite;
+  PendingWrite m_SettingWrite;
+  std::vector<BackpackUpgradeInfo> backpackUpgradeList;
+  bool m_Registered = false;
+};
+
+/// The member name of a gun, e.g. "AKM"; "" for a value outside the enumeration.
+std::string_view WeaponNameToString(WeaponNameE name);
+/// The member name of a perk, e.g. "EnhanceDamage"; "" for a value outside the enumeration.
+std::string_view PerkTypeToString(PerkType perk);
+
+}  // namespace game
