@@ -1,0 +1,409 @@
+#include "engine/nav/nav_world.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include "engine/base/log.h"
+#include "engine/base/quat.h"
+#include "engine/loop/engine.h"
+#include "engine/loop/time.h"
+#include "engine/nav/nav_alloc.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_cache.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kQueryNodes = 4096;             // search nodes of the shared query
+constexpr float kTeleportDistanceSq = 1e-6f;  // square metres the object may drift unseen
+constexpr float kTurnMinSpeedSq = 1e-4f;      // below 1 cm/s there is no heading to turn to
+constexpr unsigned char kMovingFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                       DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS;
+// A halted agent still keeps its distance from others but does not sample avoidance
+// velocities, which need a speed to sample around.
+constexpr unsigned char kHaltedFlags = DT_CROWD_SEPARATION;
+
+glm::vec3 ToVec(const float* p) {
+  return {p[0], p[1], p[2]};
+}
+
+}  // namespace
+
+struct NavWorld::Impl {
+  ~Impl() { Release(); }
+
+  void Release() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+  }
+
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+  // Scratch shared by every query; the world runs on the main thread only.
+  std::array<dtPolyRef, NavWorld::kMaxPathPolys> path{};
+  std::array<float, NavWorld::kMaxCorners * 3> cornerVerts{};
+  std::array<unsigned char, NavWorld::kMaxCorners> cornerFlags{};
+  std::array<dtPolyRef, NavWorld::kMaxCorners> cornerPolys{};
+};
+
+NavWorld::NavWorld(Engine& engine) : m_Engine(&engine), m_Impl(std::make_unique<Impl>()) {
+  detail::RouteNavAllocations();
+  assert(s_Current == nullptr && "one NavWorld per engine");
+  s_Current = this;
+  m_Agents.reserve(kMaxAgents);
+  m_HookId = engine.AddPhaseHook(EnginePhase::Navigation, [this] { Step(Time::deltaTime()); });
+}
+
+NavWorld::~NavWorld() {
+  for (const Handle<NavMeshAgent>& handle : m_Agents) {
+    if (NavMeshAgent* agent = handle.Get()) {
+      agent->m_World = nullptr;
+      agent->m_CrowdIndex = -1;
+    }
+  }
+  // The engine may already be gone when the world outlives it.
+  if (Engine::Current() == m_Engine) m_Engine->RemovePhaseHook(m_HookId);
+  if (s_Current == this) s_Current = nullptr;
+}
+
+bool NavWorld::hasNavMesh() const {
+  return m_Impl->crowd != nullptr;
+}
+
+void NavWorld::Clear() {
+  for (const Handle<NavMeshAgent>& handle : m_Agents) {
+    if (NavMeshAgent* agent = handle.Get()) {
+      agent->m_CrowdIndex = -1;
+      agent->m_Velocity = glm::vec3(0.f);
+    }
+  }
+  m_Impl->Release();
+  m_ContentHash = 0;
+}
+
+bool NavWorld::InstallNavMesh(const std::vector<std::uint8_t>& tile) {
+  Clear();
+  Impl& impl = *m_Impl;
+  const int size = static_cast<int>(tile.size());
+  auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+  impl.mesh = dtAllocNavMesh();
+  if (data == nullptr || impl.mesh == nullptr) {
+    dtFree(data);
+    impl.Release();
+    return false;
+  }
+  std::memcpy(data, tile.data(), tile.size());
+  if (dtStatusFailed(impl.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);  // init does not take the data when it refuses it
+    impl.Release();
+    return false;
+  }
+  impl.query = dtAllocNavMeshQuery();
+  impl.crowd = dtAllocCrowd();
+  if (impl.query == nullptr || impl.crowd == nullptr ||
+      dtStatusFailed(impl.query->init(impl.mesh, kQueryNodes)) ||
+      !impl.crowd->init(kMaxAgents, kMaxAgentRadius, impl.mesh)) {
+    impl.Release();
+    return false;
+  }
+  return true;
+}
+
+NavMeshSource NavWorld::LoadNavMesh(const NavGeometry& geometry,
+                                    const NavMeshBuildSettings& settings, bool useCache) {
+  const std::uint64_t hash = NavMeshBuilder::ContentHash(geometry, settings);
+  NavMeshSource source = NavMeshSource::None;
+  if (useCache) {
+    std::vector<std::uint8_t> cached;
+    if (NavMeshCache::Read(hash, cached) == NavCacheCheck::Ok) {
+      if (InstallNavMesh(cached)) {
+        source = NavMeshSource::Cache;
+      } else {
+        Log::Warningf("NavMesh: cache %s holds no usable tile; rebuilding",
+                      NavMeshCache::FileName(hash).c_str());
+      }
+    }
+  }
+  if (source == NavMeshSource::None) {
+    std::optional<std::vector<std::uint8_t>> tile = NavMeshBuilder::Bake(geometry, settings);
+    if (!tile || !InstallNavMesh(*tile)) {
+      if (tile) Log::Error("NavMesh: Detour refused the baked tile");
+      Clear();
+      return NavMeshSource::None;
+    }
+    source = NavMeshSource::Baked;
+    if (useCache && !NavMeshCache::Write(hash, *tile)) {
+      Log::Warning("NavMesh: cache not written; the next load bakes again");
+    }
+  }
+  m_ContentHash = hash;
+  for (const Handle<NavMeshAgent>& handle : m_Agents) {
+    NavMeshAgent* agent = handle.Get();
+    if (agent == nullptr || !AddToCrowd(*agent)) continue;
+    if (agent->m_HasPath) SetDestination(*agent, agent->m_Destination);
+  }
+  return source;
+}
+
+NavPathResult NavWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to,
+                                      std::span<glm::vec3> corners) const {
+  NavPathResult result;
+  Impl& impl = *m_Impl;
+  if (impl.query == nullptr) return result;
+  dtPolyRef startRef = 0, endRef = 0;
+  float start[3], end[3];
+  impl.query->findNearestPoly(&from.x, &kSearchExtents.x, &impl.filter, &startRef, start);
+  impl.query->findNearestPoly(&to.x, &kSearchExtents.x, &impl.filter, &endRef, end);
+  if (startRef == 0 || endRef == 0) return result;
+  int polyCount = 0;
+  const dtStatus status = impl.query->findPath(startRef, endRef, start, end, &impl.filter,
+                                               impl.path.data(), &polyCount, kMaxPathPolys);
+  if (dtStatusFailed(status) || polyCount == 0) return result;
+  const bool partial = impl.path[polyCount - 1] != endRef;
+  if (partial) impl.query->closestPointOnPoly(impl.path[polyCount - 1], end, end, nullptr);
+
+  const int maxCorners = std::min(static_cast<int>(corners.size()), kMaxCorners);
+  int count = 0;
+  if (maxCorners > 0) {
+    impl.query->findStraightPath(start, end, impl.path.data(), polyCount, impl.cornerVerts.data(),
+                                 impl.cornerFlags.data(), impl.cornerPolys.data(), &count,
+                                 maxCorners);
+  }
+  for (int i = 0; i < count; ++i) {
+    corners[i] = ToVec(&impl.cornerVerts[i * 3]);
+    if (i > 0) result.length += dtVdist(&impl.cornerVerts[(i - 1) * 3], &impl.cornerVerts[i * 3]);
+  }
+  result.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+  result.cornerCount = count;
+  return result;
+}
+
+std::optional<glm::vec3> NavWorld::SamplePosition(const glm::vec3& position) const {
+  if (m_Impl->query == nullptr) return std::nullopt;
+  dtPolyRef ref = 0;
+  float nearest[3];
+  m_Impl->query->findNearestPoly(&position.x, &kSearchExtents.x, &m_Impl->filter, &ref, nearest);
+  if (ref == 0) return std::nullopt;
+  return ToVec(nearest);
+}
+
+bool NavWorld::Register(NavMeshAgent& agent) {
+  if (static_cast<int>(m_Agents.size()) >= kMaxAgents) {
+    Log::Errorf("NavMesh: more than %d agents enabled; \"%s\" stays off the navmesh", kMaxAgents,
+                agent.gameObject()->name().c_str());
+    return false;
+  }
+  m_Agents.push_back(Handle<NavMeshAgent>::From(&agent));
+  agent.m_World = this;
+  if (AddToCrowd(agent) && agent.m_HasPath) SetDestination(agent, agent.m_Destination);
+  return true;
+}
+
+void NavWorld::Unregister(NavMeshAgent& agent) {
+  RemoveFromCrowd(agent);
+  const Handle<NavMeshAgent> handle = Handle<NavMeshAgent>::From(&agent);
+  auto it = std::find(m_Agents.begin(), m_Agents.end(), handle);
+  if (it != m_Agents.end()) m_Agents.erase(it);
+  agent.m_World = nullptr;
+}
+
+namespace {
+
+dtCrowdAgentParams MakeParams(const NavMeshAgent& agent, float steeringSpeed) {
+  dtCrowdAgentParams params{};
+  params.radius = agent.radius();
+  params.height = agent.height();
+  params.maxAcceleration = agent.acceleration();
+  params.maxSpeed = steeringSpeed;
+  params.collisionQueryRange = agent.radius() * 12.f;
+  params.pathOptimizationRange = agent.radius() * 30.f;
+  params.separationWeight = 2.f;
+  params.updateFlags = steeringSpeed > 0.f ? kMovingFlags : kHaltedFlags;
+  params.obstacleAvoidanceType = 0;
+  params.queryFilterType = 0;
+  return params;
+}
+
+}  // namespace
+
+bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
+  dtCrowd* crowd = m_Impl->crowd;
+  if (crowd == nullptr) return false;
+  const glm::vec3 position = agent.transform()->position();
+  const dtCrowdAgentParams params = MakeParams(agent, agent.SteeringSpeed());
+  agent.m_CrowdIndex = crowd->addAgent(&position.x, &params);
+  agent.m_LastPosition = position;
+  agent.m_Velocity = glm::vec3(0.f);
+  if (agent.m_CrowdIndex < 0) return false;
+  if (crowd->getAgent(agent.m_CrowdIndex)->state != DT_CROWDAGENT_STATE_WALKING) {
+    Log::Warningf("NavMesh: \"%s\" at (%.1f, %.1f, %.1f) is not near the navmesh",
+                  agent.gameObject()->name().c_str(), position.x, position.y, position.z);
+  }
+  return true;
+}
+
+void NavWorld::RemoveFromCrowd(NavMeshAgent& agent) {
+  if (agent.m_CrowdIndex >= 0 && m_Impl->crowd != nullptr) {
+    m_Impl->crowd->removeAgent(agent.m_CrowdIndex);
+  }
+  agent.m_CrowdIndex = -1;
+  agent.m_Velocity = glm::vec3(0.f);
+}
+
+void NavWorld::ApplyParams(NavMeshAgent& agent) {
+  if (agent.m_CrowdIndex < 0 || m_Impl->crowd == nullptr) return;
+  const dtCrowdAgentParams params = MakeParams(agent, agent.SteeringSpeed());
+  m_Impl->crowd->updateAgentParameters(agent.m_CrowdIndex, &params);
+}
+
+bool NavWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& target) {
+  Impl& impl = *m_Impl;
+  if (impl.crowd == nullptr || agent.m_CrowdIndex < 0) return false;
+  dtCrowdAgent* ag = impl.crowd->getEditableAgent(agent.m_CrowdIndex);
+  const dtPolyRef startRef = ag->corridor.getFirstPoly();
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING || startRef == 0) return false;
+  dtPolyRef endRef = 0;
+  float end[3];
+  impl.query->findNearestPoly(&target.x, &kSearchExtents.x, &impl.filter, &endRef, end);
+  if (endRef == 0) return false;
+  int polyCount = 0;
+  const dtStatus status = impl.query->findPath(startRef, endRef, ag->npos, end, &impl.filter,
+                                               impl.path.data(), &polyCount, kMaxPathPolys);
+  if (dtStatusFailed(status) || polyCount == 0) return false;
+  const dtPolyRef lastRef = impl.path[polyCount - 1];
+  const bool partial = lastRef != endRef;
+  if (partial) impl.query->closestPointOnPoly(lastRef, end, end, nullptr);
+
+  // The crowd would plan this over later updates; taking the finished corridor here makes the
+  // path and its remaining distance exist as soon as the call returns.
+  ag->corridor.reset(startRef, ag->npos);
+  ag->corridor.setCorridor(end, impl.path.data(), polyCount);
+  ag->boundary.reset();
+  ag->partial = partial;
+  ag->targetRef = lastRef;
+  dtVcopy(ag->targetPos, end);
+  ag->targetPathqRef = DT_PATHQ_INVALID;
+  ag->targetReplan = false;
+  ag->targetReplanTime = 0.f;
+  ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+
+  agent.m_HasPath = true;
+  agent.m_Arrived = false;
+  agent.m_PathStatus = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+  agent.m_RemainingDistance = MeasureRemaining(agent);
+  ApplyParams(agent);
+  return true;
+}
+
+void NavWorld::ResetPath(NavMeshAgent& agent) {
+  if (agent.m_CrowdIndex >= 0 && m_Impl->crowd != nullptr) {
+    m_Impl->crowd->resetMoveTarget(agent.m_CrowdIndex);
+    dtCrowdAgent* ag = m_Impl->crowd->getEditableAgent(agent.m_CrowdIndex);
+    ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+  }
+  agent.m_HasPath = false;
+  agent.m_Arrived = false;
+  agent.m_RemainingDistance = 0.f;
+  agent.m_PathStatus = NavPathStatus::Invalid;
+  ApplyParams(agent);
+}
+
+bool NavWorld::Warp(NavMeshAgent& agent, const glm::vec3& position) {
+  if (m_Impl->crowd == nullptr || agent.m_World != this) return false;
+  const std::optional<glm::vec3> onMesh = SamplePosition(position);
+  if (!onMesh) return false;
+  RemoveFromCrowd(agent);
+  agent.transform()->SetPosition(*onMesh);
+  if (!AddToCrowd(agent)) return false;
+  if (agent.m_HasPath) SetDestination(agent, agent.m_Destination);
+  return true;
+}
+
+bool NavWorld::IsWalking(const NavMeshAgent& agent) const {
+  if (m_Impl->crowd == nullptr || agent.m_CrowdIndex < 0) return false;
+  return m_Impl->crowd->getAgent(agent.m_CrowdIndex)->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+float NavWorld::MeasureRemaining(NavMeshAgent& agent) {
+  Impl& impl = *m_Impl;
+  dtCrowdAgent* ag = impl.crowd->getEditableAgent(agent.m_CrowdIndex);
+  if (ag->corridor.getPathCount() == 0) return 0.f;
+  const int count =
+      ag->corridor.findCorners(impl.cornerVerts.data(), impl.cornerFlags.data(),
+                               impl.cornerPolys.data(), kMaxCorners, impl.query, &impl.filter);
+  float distance = 0.f;
+  const float* from = ag->npos;
+  for (int i = 0; i < count; ++i) {
+    distance += dtVdist(from, &impl.cornerVerts[i * 3]);
+    from = &impl.cornerVerts[i * 3];
+  }
+  // Past the measured corners the rest is taken as a straight line: a lower bound.
+  if (count == 0 || (impl.cornerFlags[count - 1] & DT_STRAIGHTPATH_END) == 0) {
+    distance += dtVdist(from, ag->corridor.getTarget());
+  }
+  return distance;
+}
+
+void NavWorld::Step(float deltaTime) {
+  Impl& impl = *m_Impl;
+  if (impl.crowd == nullptr || !(deltaTime > 0.f)) return;
+
+  for (const Handle<NavMeshAgent>& handle : m_Agents) {
+    NavMeshAgent* agent = handle.Get();
+    if (agent == nullptr || agent->m_CrowdIndex < 0) continue;
+    const glm::vec3 position = agent->transform()->position();
+    const glm::vec3 drift = position - agent->m_LastPosition;
+    if (glm::dot(drift, drift) > kTeleportDistanceSq) Warp(*agent, position);
+  }
+
+  impl.crowd->update(deltaTime, nullptr);
+
+  for (const Handle<NavMeshAgent>& handle : m_Agents) {
+    NavMeshAgent* agent = handle.Get();
+    if (agent == nullptr || agent->m_CrowdIndex < 0) continue;
+    const dtCrowdAgent* ag = impl.crowd->getAgent(agent->m_CrowdIndex);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    Transform* transform = agent->transform();
+    const glm::vec3 position = ToVec(ag->npos);
+    agent->m_Velocity = ToVec(ag->vel);
+    agent->m_LastPosition = position;
+
+    if (agent->m_HasPath) {
+      agent->m_RemainingDistance = MeasureRemaining(*agent);
+      const float stopAt = std::max(agent->m_StoppingDistance, NavMeshAgent::kArrivalDistance);
+      if (!agent->m_Arrived && agent->m_RemainingDistance <= stopAt) {
+        agent->m_Arrived = true;
+        ApplyParams(*agent);
+      }
+    }
+
+    const glm::vec3 heading(agent->m_Velocity.x, 0.f, agent->m_Velocity.z);
+    if (agent->m_UpdateRotation && glm::dot(heading, heading) > kTurnMinSpeedSq) {
+      const glm::quat wanted = Quat::LookRotation(heading);
+      const glm::quat turned =
+          Quat::RotateTowards(transform->rotation(), wanted, agent->m_AngularSpeed * deltaTime);
+      transform->SetPositionAndRotation(position, turned);
+    } else {
+      transform->SetPosition(position);
+    }
+  }
+}
+
+}  // namespace engine
