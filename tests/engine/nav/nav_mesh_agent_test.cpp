@@ -139,6 +139,20 @@ TEST_F(NavAgents, DestinationAndSettingsSurviveDeactivation) {
   EXPECT_GT(TicksToArrive(*agent, 60 * 40), 0);
 }
 
+TEST_F(NavAgents, AgentsKeepTheirDestinationsAcrossANavmeshReload) {
+  NavMeshAgent* agent = Spawn(nav_test::kSouth);
+  ASSERT_TRUE(agent->SetDestination(nav_test::kNorth));
+  for (int i = 0; i < 60; ++i) engine.Tick();
+
+  nav.Clear();
+  EXPECT_FALSE(agent->isOnNavMesh());
+  ASSERT_EQ(nav.LoadNavMesh(nav_test::WalledYard(), {}, false), engine::NavMeshSource::Baked);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_TRUE(agent->hasPath());
+  EXPECT_GT(TicksToArrive(*agent, 60 * 20), 0);
+  EXPECT_LT(glm::distance(PositionOf(*agent), nav_test::kNorth), 0.1f);
+}
+
 TEST_F(NavAgents, UnreachableOrMissingTargetsAreReported) {
   NavMeshAgent* agent = Spawn(nav_test::kSouth);
   EXPECT_FALSE(agent->SetDestination({100.f, 0.f, 100.f}));
