@@ -41,11 +41,10 @@ void Report(std::string_view eventId, const EventData& data) {
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Report(eventId, data);
 }
 
-const char* WeaponLabel(WeaponNameE name) {
-  static thread_local std::string label;
+// For log lines: the member name, or the raw number of a value outside the enumeration.
+std::string WeaponLabel(WeaponNameE name) {
   std::string_view text = WeaponNameToString(name);
-  label = text.empty() ? "#" + std::to_string(static_cast<int>(name)) : std::string(text);
-  return label.c_str();
+  return text.empty() ? "#" + std::to_string(static_cast<int>(name)) : std::string(text);
 }
 
 }  // namespace
@@ -288,12 +287,13 @@ void PlayerSaveDataManager::RepairLoadedWeapons() {
         kept.begin(), kept.end(), [&](const auto& k) { return k.weaponName == entry.weaponName; });
     if (duplicate) {
       engine::Log::Warningf("WeaponSaveData.json: %s listed again; later entry dropped",
-                            WeaponLabel(entry.weaponName));
+                            WeaponLabel(entry.weaponName).c_str());
       continue;
     }
     if (!IsKnownSlot(entry.gearingStats)) {
       engine::Log::Warningf("WeaponSaveData.json: %s: unknown gearingStats %d; ungeared",
-                            WeaponLabel(entry.weaponName), static_cast<int>(entry.gearingStats));
+                            WeaponLabel(entry.weaponName).c_str(),
+                            static_cast<int>(entry.gearingStats));
       entry.gearingStats = GearingStatsE::UnGear;
     }
     kept.push_back(entry);
@@ -303,7 +303,7 @@ void PlayerSaveDataManager::RepairLoadedWeapons() {
         std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k.weaponName == name; });
     if (present) continue;
     engine::Log::Warningf("WeaponSaveData.json: %s missing; added locked and ungeared",
-                          WeaponLabel(name));
+                          WeaponLabel(name).c_str());
     kept.emplace_back(name, false, GearingStatsE::UnGear);
   }
   bool slotTaken[3] = {};
@@ -312,7 +312,7 @@ void PlayerSaveDataManager::RepairLoadedWeapons() {
     if (slot == 0) continue;
     if (slotTaken[slot]) {
       engine::Log::Warningf("WeaponSaveData.json: %s: slot %d already held; ungeared",
-                            WeaponLabel(entry.weaponName), slot);
+                            WeaponLabel(entry.weaponName).c_str(), slot);
       entry.gearingStats = GearingStatsE::UnGear;
       continue;
     }
@@ -330,7 +330,7 @@ void PlayerSaveDataManager::RepairLoadedWeapons() {
     gun->isUnlock = true;
     gun->gearingStats = GearingStatsE::Slot1;
     engine::Log::Warningf("WeaponSaveData.json: no gun geared; %s geared into slot 1",
-                          WeaponLabel(gun->weaponName));
+                          WeaponLabel(gun->weaponName).c_str());
   }
 }
 

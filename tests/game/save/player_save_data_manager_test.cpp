@@ -43,6 +43,16 @@ constexpr const char* kItems = "ItemSaveData.json";
 constexpr const char* kWeapons = "WeaponSaveData.json";
 constexpr const char* kSettings = "playerSettingSaveData.json";
 
+// Free functions, not lambdas, so that removing a listener finds it by its address.
+std::vector<std::pair<int, int>>* s_CoinEvents = nullptr;
+void OnCoins(int change, int total) {
+  s_CoinEvents->emplace_back(change, total);
+}
+int* s_Upgraded = nullptr;
+void OnUpgraded() {
+  ++*s_Upgraded;
+}
+
 class RecordingPlatform final : public game::IGamePlatform {
  public:
   explicit RecordingPlatform(std::vector<std::pair<std::string, std::string>>* events)
@@ -108,13 +118,11 @@ class PlayerSaveDataManagerTest : public ::testing::Test {
 
 TEST_F(PlayerSaveDataManagerTest, FirstStartGrantsTheKitAndWritesThreeFilesNextFrame) {
   std::vector<std::pair<int, int>> coinEvents;
-  static std::vector<std::pair<int, int>>* s_CoinEvents;
   s_CoinEvents = &coinEvents;
-  auto onCoins = [](int change, int total) { s_CoinEvents->emplace_back(change, total); };
-  game::UIMessageHub_MainMenu::OnCoinCountChange.AddListener(onCoins);
+  game::UIMessageHub_MainMenu::OnCoinCountChange.AddListener(&OnCoins);
 
   PlayerSaveDataManager& manager = Start();
-  game::UIMessageHub_MainMenu::OnCoinCountChange.RemoveListener(onCoins);
+  game::UIMessageHub_MainMenu::OnCoinCountChange.RemoveListener(&OnCoins);
   EXPECT_EQ(coinEvents, (std::vector<std::pair<int, int>>{{300, 300}}));
   EXPECT_EQ(GlobalMessageHub::GetPlayerCoinCount.Invoke(), 300);
   EXPECT_EQ(GlobalMessageHub::GetPlayerReviveCreditCount.Invoke(), 1);
@@ -295,10 +303,8 @@ TEST_F(PlayerSaveDataManagerTest, BackpackUpgradesFollowTheTableAndNeverDowngrad
   EXPECT_EQ(manager.SendBackpackUpgradeInfoInLv(5), manager.BackpackUpgradeList()[0]);
 
   int upgraded = 0;
-  static int* s_Upgraded;
   s_Upgraded = &upgraded;
-  auto onUpgraded = [] { ++*s_Upgraded; };
-  game::ItemOperationMessageHub::OnBackpackCapacityUpgraded.AddListener(onUpgraded);
+  game::ItemOperationMessageHub::OnBackpackCapacityUpgraded.AddListener(&OnUpgraded);
   manager.SetBackpackUpgradeList({{200, 0}, {350, 2000}, {500, 5000}});
   GlobalMessageHub::RequestUpgradeBackpackCapacityByCoins.Invoke();  // 2500 coins: level 1
   GlobalMessageHub::RequestUpgradeBackpackCapacityByCoins.Invoke();  // 500 coins: not enough
@@ -318,7 +324,7 @@ TEST_F(PlayerSaveDataManagerTest, BackpackUpgradesFollowTheTableAndNeverDowngrad
   manager.SetBackpackUpgradeList({{200, 0}});
   GlobalMessageHub::RequestUpgradeBackpackCapacityByCoins.Invoke();
   EXPECT_EQ(manager.SendBackpackUpgradeInfoInLv(2), (BackpackUpgradeInfo{200, 0}));
-  game::ItemOperationMessageHub::OnBackpackCapacityUpgraded.RemoveListener(onUpgraded);
+  game::ItemOperationMessageHub::OnBackpackCapacityUpgraded.RemoveListener(&OnUpgraded);
   EXPECT_EQ(upgraded, 1);
 
   const std::vector<std::pair<std::string, std::string>> expected = {
