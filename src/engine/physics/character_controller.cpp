@@ -107,10 +107,6 @@ CharacterController::CharacterController() : Collider(ColliderShape::Capsule) {
   Collider::SetCenter({0.f, 1.f, 0.f});
 }
 
-void CharacterController::Awake() {
-  Collider::SetStatic(false);
-}
-
 void CharacterController::SetHeight(float height) {
   if (!std::isfinite(height)) return;
   m_Height = std::max(height, 2.f * m_Radius);

@@ -54,9 +54,6 @@ class CharacterController : public Collider {
   float skinWidth() const { return m_SkinWidth; }
   void SetSkinWidth(float metres);
 
- protected:
-  void Awake() override;
-
  private:
   friend struct detail::PhysicsAccess;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/physics/character_controller.h"
@@ -293,7 +294,10 @@ bool PhysicsAccess::Sync(Collider& collider, bool force) {
   const Transform* t = collider.transform();
   const glm::mat4& matrix = t->localToWorldMatrix();
   const int layer = collider.gameObject()->layer();
-  if (!force && !collider.m_ShapeDirty && layer == b.layer && matrix == b.synced) return false;
+  if (!force && !collider.m_ShapeDirty && layer == b.layer &&
+      std::memcmp(&matrix, &b.synced, sizeof matrix) == 0) {
+    return false;
+  }
 
   const glm::vec3 scale = glm::abs(t->lossyScale());
   if (collider.m_ShapeDirty || scale != b.shapeScale) {

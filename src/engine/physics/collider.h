@@ -25,8 +25,8 @@ enum class ColliderShape : std::uint8_t { Box, Sphere, Capsule, Mesh };
 ///
 /// Moving colliders (the default) re-read their transform before every query and physics step,
 /// so queries always see current transforms. A static collider (`SetStatic(true)`, and every
-/// MeshCollider) reads its transform only when it is enabled, made static, or told to with
-/// SyncTransform(): level geometry costs nothing per query that way.
+/// MeshCollider) reads its transform and layer only when it is enabled, made static, or told to
+/// with SyncTransform(): level geometry costs nothing per query that way.
 class Collider : public Component {
  public:
   ~Collider() override;

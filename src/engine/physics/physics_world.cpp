@@ -199,10 +199,10 @@ namespace {
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
   ClosestRay(const btVector3& from, std::uint32_t layerMask) : origin(from), mask(layerMask) {}
 
+  // The proxy's group is its layer bit, kept current by the sync, so the hot path of a ray
+  // costs what Bullet's own filter does.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Collider* c =
-        PhysicsAccess::FromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return c != nullptr && (mask & (1u << c->gameObject()->layer())) != 0;
+    return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {

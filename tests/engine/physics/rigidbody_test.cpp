@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,28 @@ TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransform) {
   Ticks(30);
   EXPECT_EQ(body->transform()->position(), glm::vec3(3.f, 2.f, 0.f));
   EXPECT_TRUE(world.Raycast({3.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f, engine::Layers::kEverything));
+}
+
+TEST_F(RigidbodyTest, ARestingRigTipsOverWhenSimulatedAndPushedOffCentre) {
+  // The death view: kept kinematic with its collider off, then released with a side push at
+  // its foot.
+  Floor();
+  engine::BoxCollider* box =
+      Box({0.f, 0.9f, 0.f}, {0.3f, 1.8f, 0.3f}, engine::Layers::kIgnoreRaycast);
+  auto* rig = box->gameObject()->AddComponent<Rigidbody>();
+  rig->SetKinematic(true);
+  box->SetEnabled(false);
+  Ticks(10);
+  EXPECT_EQ(box->transform()->position(), glm::vec3(0.f, 0.9f, 0.f));
+
+  rig->SetKinematic(false);
+  box->SetEnabled(true);
+  rig->SetVelocity({0.f, 0.f, 0.f});
+  rig->AddForceAtPosition(box->transform()->Right() * 2.f, {0.f, 0.2f, 0.f}, ForceMode::Impulse);
+  Ticks(120);
+  const glm::vec3 up = box->transform()->Up();
+  EXPECT_LT(std::fabs(up.y), 0.2f);  // lying on its side
+  EXPECT_LT(box->transform()->position().y, 0.3f);
 }
 
 TEST_F(RigidbodyTest, IgnoredLayerPairsPassThrough) {
