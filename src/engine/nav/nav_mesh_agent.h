@@ -92,6 +92,7 @@ class NavMeshAgent final : public Component {
   NavPathStatus m_PathStatus = NavPathStatus::Invalid;
   bool m_HasPath = false;
   bool m_Arrived = false;
+  bool m_FinalApproach = false;  // near the path's end: steering straight, without avoidance
 };
 
 }  // namespace engine

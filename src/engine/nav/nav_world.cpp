@@ -30,6 +30,10 @@ constexpr float kTeleportDistanceSq = 1e-6f;  // square metres the object may dr
 constexpr float kTurnMinSpeedSq = 1e-4f;      // below 1 cm/s there is no heading to turn to
 constexpr unsigned char kMovingFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
                                        DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS;
+// Avoidance steers clear of the navmesh border by a radius more than the bake already did, so
+// an end on the border (a wall, a partial path's end) would never be reached with it on.
+constexpr unsigned char kApproachFlags = kMovingFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE;
+constexpr float kFinalApproachRadii = 4.f;  // agent radii from the end where avoidance stops
 // A halted agent still keeps its distance from others but does not sample avoidance
 // velocities, which need a speed to sample around.
 constexpr unsigned char kHaltedFlags = DT_CROWD_SEPARATION;
@@ -123,6 +127,20 @@ bool NavWorld::InstallNavMesh(const std::vector<std::uint8_t>& tile) {
     impl.Release();
     return false;
   }
+  // Our own avoidance tuning rather than the library's defaults, so behaviour does not shift
+  // with its version. A coarser velocity search than the default keeps 128 agents affordable.
+  dtObstacleAvoidanceParams avoidance{};
+  avoidance.velBias = 0.4f;
+  avoidance.weightDesVel = 2.f;
+  avoidance.weightCurVel = 0.75f;
+  avoidance.weightSide = 0.75f;
+  avoidance.weightToi = 2.5f;
+  avoidance.horizTime = 2.5f;  // seconds looked ahead for collisions
+  avoidance.gridSize = 33;
+  avoidance.adaptiveDivs = 7;
+  avoidance.adaptiveRings = 2;
+  avoidance.adaptiveDepth = 3;
+  impl.crowd->setObstacleAvoidanceParams(0, &avoidance);
   return true;
 }
 
@@ -226,7 +244,7 @@ void NavWorld::Unregister(NavMeshAgent& agent) {
 
 namespace {
 
-dtCrowdAgentParams MakeParams(const NavMeshAgent& agent, float steeringSpeed) {
+dtCrowdAgentParams MakeParams(const NavMeshAgent& agent, float steeringSpeed, bool finalApproach) {
   dtCrowdAgentParams params{};
   params.radius = agent.radius();
   params.height = agent.height();
@@ -235,7 +253,9 @@ dtCrowdAgentParams MakeParams(const NavMeshAgent& agent, float steeringSpeed) {
   params.collisionQueryRange = agent.radius() * 12.f;
   params.pathOptimizationRange = agent.radius() * 30.f;
   params.separationWeight = 2.f;
-  params.updateFlags = steeringSpeed > 0.f ? kMovingFlags : kHaltedFlags;
+  params.updateFlags = steeringSpeed <= 0.f ? kHaltedFlags
+                       : finalApproach      ? kApproachFlags
+                                            : kMovingFlags;
   params.obstacleAvoidanceType = 0;
   params.queryFilterType = 0;
   return params;
@@ -247,7 +267,7 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
   dtCrowd* crowd = m_Impl->crowd;
   if (crowd == nullptr) return false;
   const glm::vec3 position = agent.transform()->position();
-  const dtCrowdAgentParams params = MakeParams(agent, agent.SteeringSpeed());
+  const dtCrowdAgentParams params = MakeParams(agent, agent.SteeringSpeed(), agent.m_FinalApproach);
   agent.m_CrowdIndex = crowd->addAgent(&position.x, &params);
   agent.m_LastPosition = position;
   agent.m_Velocity = glm::vec3(0.f);
@@ -269,7 +289,7 @@ void NavWorld::RemoveFromCrowd(NavMeshAgent& agent) {
 
 void NavWorld::ApplyParams(NavMeshAgent& agent) {
   if (agent.m_CrowdIndex < 0 || m_Impl->crowd == nullptr) return;
-  const dtCrowdAgentParams params = MakeParams(agent, agent.SteeringSpeed());
+  const dtCrowdAgentParams params = MakeParams(agent, agent.SteeringSpeed(), agent.m_FinalApproach);
   m_Impl->crowd->updateAgentParameters(agent.m_CrowdIndex, &params);
 }
 
@@ -308,6 +328,7 @@ bool NavWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& target) {
   agent.m_Arrived = false;
   agent.m_PathStatus = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
   agent.m_RemainingDistance = MeasureRemaining(agent);
+  agent.m_FinalApproach = agent.m_RemainingDistance < kFinalApproachRadii * agent.m_Radius;
   ApplyParams(agent);
   return true;
 }
@@ -320,6 +341,7 @@ void NavWorld::ResetPath(NavMeshAgent& agent) {
   }
   agent.m_HasPath = false;
   agent.m_Arrived = false;
+  agent.m_FinalApproach = false;
   agent.m_RemainingDistance = 0.f;
   agent.m_PathStatus = NavPathStatus::Invalid;
   ApplyParams(agent);
@@ -388,8 +410,11 @@ void NavWorld::Step(float deltaTime) {
     if (agent->m_HasPath) {
       agent->m_RemainingDistance = MeasureRemaining(*agent);
       const float stopAt = std::max(agent->m_StoppingDistance, NavMeshAgent::kArrivalDistance);
-      if (!agent->m_Arrived && agent->m_RemainingDistance <= stopAt) {
-        agent->m_Arrived = true;
+      const bool approach = agent->m_RemainingDistance < kFinalApproachRadii * agent->m_Radius;
+      const bool arrived = agent->m_Arrived || agent->m_RemainingDistance <= stopAt;
+      if (approach != agent->m_FinalApproach || arrived != agent->m_Arrived) {
+        agent->m_FinalApproach = approach;
+        agent->m_Arrived = arrived;
         ApplyParams(*agent);
       }
     }

@@ -76,9 +76,9 @@ class NavWorld {
   std::uint64_t contentHash() const { return m_ContentHash; }
 
   /// Shortest path from `from` to `to`, both snapped to the navmesh within kSearchExtents,
-  /// written as corners into the caller's buffer (start first; cut short when the buffer is
-  /// full, which the length then ignores). Unreachable ends give the Partial path to the
-  /// nearest reachable point.
+  /// written as corners into the caller's buffer (start first; at most kMaxCorners, and cut
+  /// short when the buffer is full, which the length then ignores). Unreachable ends give the
+  /// Partial path to the nearest reachable point.
   NavPathResult CalculatePath(const glm::vec3& from, const glm::vec3& to,
                               std::span<glm::vec3> corners) const;
   /// The nearest navmesh point within kSearchExtents of `position`, or nullopt.

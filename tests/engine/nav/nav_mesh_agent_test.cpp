@@ -77,6 +77,27 @@ TEST_F(NavAgents, WalksAroundTheWallToItsDestination) {
   EXPECT_TRUE(agent->hasPath());
 }
 
+// Ends on the navmesh border, where walls and drops are, are reached as closely as any other.
+TEST_F(NavAgents, ReachesEndsAgainstWallsAndEdges) {
+  struct Case {
+    const char* name;
+    glm::vec3 target;
+  };
+  const Case cases[] = {
+      {"wall face", {10.f, 0.f, 14.7f}},
+      {"inside the wall, snapped to its face", {10.f, 1.f, 15.f}},
+      {"yard corner", {29.9f, 0.f, 0.1f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavMeshAgent* agent = Spawn(nav_test::kSouth);
+    ASSERT_TRUE(agent->SetDestination(c.target));
+    EXPECT_GT(TicksToArrive(*agent, 60 * 15), 0);
+    GameObject::Destroy(agent->gameObject());
+    engine.Tick();
+  }
+}
+
 TEST_F(NavAgents, StoppedAgentsPlanButStandStillUntilResumed) {
   NavMeshAgent* agent = Spawn(nav_test::kSouth);
   agent->SetIsStopped(true);
