@@ -184,7 +184,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromDocument(
       l.Error("has no states", false);
       continue;
     }
-    std::string defaultName = l.RequireString("defaultState", layer.states.front().name);
+    std::string defaultName = l.GetString("defaultState", layer.states.front().name);
     layer.defaultState = StateIndex(layer, defaultName);
     if (layer.defaultState < 0) {
       l["defaultState"].Error("names no state of this layer");

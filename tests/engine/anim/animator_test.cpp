@@ -336,6 +336,21 @@ TEST(AnimatorControllerData, BrokenFilesAreRefusedWithFileKeyAndProblem) {
   }
 }
 
+TEST(AnimatorControllerData, AMinimalControllerStartsInItsFirstState) {
+  testing_support::LogCapture log;
+  auto minimal = AnimatorController::Parse(
+      R"({"layers": [{"states": [{"name": "Rest", "clip": {"name": "r", "length": 1}},
+                                 {"name": "Glow", "clip": {"name": "g", "length": 1}}]}]})",
+      "minimal.json");
+  ASSERT_NE(minimal, nullptr);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+  engine::Engine engine;
+  auto* anim = GameObject::Create("ring")->AddComponent<Animator>();
+  anim->SetController(minimal);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Rest"));
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Base Layer.Rest"));
+}
+
 TEST(AnimatorControllerData, TheSampleEnemyLoadsAndItsAttackHitsOncePerCycle) {
   auto enemy = AnimatorController::Load(EXFIL_SOURCE_DATA_DIR "/anim/sample_enemy.json",
                                         "data/anim/sample_enemy.json");

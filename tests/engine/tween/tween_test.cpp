@@ -206,6 +206,22 @@ TEST_F(Tweens, KillingASequenceEndsItsChildrenWithoutCompletion) {
   EXPECT_EQ(childCompleted, 0);
 }
 
+TEST_F(Tweens, DelaysAndNestedSequencesKeepTheirPlaceOnTheTimeline) {
+  float x = 0.f, y = 0.f;
+  FloatTo(x, 1.f, 0.2f).SetEase(Ease::Linear).SetDelay(0.3f);
+  Sequence inner =
+      Sequence::Create().AppendInterval(0.1f).Append(FloatTo(y, 1.f, 0.2f).SetEase(Ease::Linear));
+  bool done = false;
+  Sequence::Create().AppendInterval(0.1f).Append(inner).OnComplete([&] { done = true; });
+  Run(3);
+  EXPECT_EQ(x, 0.f);
+  EXPECT_NEAR(y, 0.5f, 1e-4f);
+  Run(1);
+  EXPECT_NEAR(x, 0.5f, 1e-4f);
+  EXPECT_EQ(y, 1.f);
+  EXPECT_TRUE(done);
+}
+
 struct LoopCase {
   engine::LoopType type;
   float at;        // seconds
