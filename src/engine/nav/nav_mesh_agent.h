@@ -92,7 +92,8 @@ class NavMeshAgent final : public Component {
   NavPathStatus m_PathStatus = NavPathStatus::Invalid;
   bool m_HasPath = false;
   bool m_Arrived = false;
-  bool m_FinalApproach = false;  // near the path's end: steering straight, without avoidance
+  bool m_OffMeshReported = false;  // warned that it is off the navmesh since last placed on it
+  bool m_FinalApproach = false;    // near the path's end: steering straight, without avoidance
 };
 
 }  // namespace engine

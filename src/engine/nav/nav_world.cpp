@@ -272,9 +272,8 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
   agent.m_LastPosition = position;
   agent.m_Velocity = glm::vec3(0.f);
   if (agent.m_CrowdIndex < 0) return false;
-  if (crowd->getAgent(agent.m_CrowdIndex)->state != DT_CROWDAGENT_STATE_WALKING) {
-    Log::Warningf("NavMesh: \"%s\" at (%.1f, %.1f, %.1f) is not near the navmesh",
-                  agent.gameObject()->name().c_str(), position.x, position.y, position.z);
+  if (crowd->getAgent(agent.m_CrowdIndex)->state == DT_CROWDAGENT_STATE_WALKING) {
+    agent.m_OffMeshReported = false;
   }
   return true;
 }
@@ -298,7 +297,17 @@ bool NavWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& target) {
   if (impl.crowd == nullptr || agent.m_CrowdIndex < 0) return false;
   dtCrowdAgent* ag = impl.crowd->getEditableAgent(agent.m_CrowdIndex);
   const dtPolyRef startRef = ag->corridor.getFirstPoly();
-  if (ag->state != DT_CROWDAGENT_STATE_WALKING || startRef == 0) return false;
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING || startRef == 0) {
+    // Objects are often placed after their agent is added, so this is only worth saying when
+    // a path is asked for, and once until the agent gets onto the navmesh.
+    if (!agent.m_OffMeshReported) {
+      const glm::vec3 at = agent.transform()->position();
+      Log::Warningf("NavMesh: \"%s\" at (%.1f, %.1f, %.1f) is not near the navmesh",
+                    agent.gameObject()->name().c_str(), at.x, at.y, at.z);
+      agent.m_OffMeshReported = true;
+    }
+    return false;
+  }
   dtPolyRef endRef = 0;
   float end[3];
   impl.query->findNearestPoly(&target.x, &kSearchExtents.x, &impl.filter, &endRef, end);

@@ -12,6 +12,7 @@
 #include "engine/nav/nav_world.h"
 #include "engine/scene/game_object.h"
 #include "support/alloc_counter.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -226,6 +227,21 @@ TEST_F(NavAgents, MovingTheObjectWarpsTheAgent) {
   EXPECT_FALSE(agent->Warp({100.f, 0.f, 100.f}));
   EXPECT_TRUE(agent->Warp({6.f, 0.f, 5.f}));
   EXPECT_NEAR(agent->remainingDistance(), 14.f, 0.3f);
+}
+
+// Pools and factories add the agent first and place the object afterwards.
+TEST_F(NavAgents, AnAgentAddedOffTheMeshJoinsItOncePlaced) {
+  NavMeshAgent* agent = Spawn({100.f, 0.f, 100.f});
+  EXPECT_FALSE(agent->isOnNavMesh());
+  testing_support::LogCapture log;
+  EXPECT_FALSE(agent->SetDestination(nav_test::kNorth));
+  EXPECT_FALSE(agent->SetDestination(nav_test::kNorth));
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1) << "said once, not per request";
+
+  agent->transform()->SetPosition(nav_test::kSouth);
+  engine.Tick();
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_TRUE(agent->SetDestination(nav_test::kNorth));
 }
 
 // Two agents swap places through the gap while a third stands in it: all three keep apart.
