@@ -153,7 +153,11 @@ void CharacterController::ApplyShapeNow() {
 std::uint8_t CharacterController::Move(const glm::vec3& displacement) {
   if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) ||
       !std::isfinite(displacement.z)) {
-    Log::Error("physics: character controller move is not finite; ignored");
+    if (!m_ReportedBadMove) {
+      Log::Errorf("physics: '%s': character controller move is not finite; ignored",
+                  gameObject()->name().c_str());
+      m_ReportedBadMove = true;
+    }
     return kCollisionNone;
   }
   if (m_World == nullptr) return kCollisionNone;

@@ -27,7 +27,9 @@ class CharacterController : public Collider {
   CharacterController();
 
   /// Moves by `displacement` (world metres) and returns the CollisionFlags bits. A zero frame
-  /// time (a paused game) moves the capsule but keeps the last velocity and ground flag.
+  /// time (a paused game) moves the capsule but keeps the last velocity and ground flag. A
+  /// non-finite displacement is refused (logged once) and changes nothing; so does a move of a
+  /// disabled controller.
   std::uint8_t Move(const glm::vec3& displacement);
 
   /// Stands on walkable ground after the last Move.
@@ -67,6 +69,7 @@ class CharacterController : public Collider {
   float m_SkinWidth = 0.02f;
   std::uint8_t m_Flags = kCollisionNone;
   bool m_IsGrounded = false;
+  bool m_ReportedBadMove = false;  // a broken caller would otherwise log every frame
 };
 
 }  // namespace engine

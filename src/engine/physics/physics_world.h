@@ -54,7 +54,7 @@ class PhysicsWorld {
 
   /// First hit along `direction` (need not be unit) within `maxDistance` metres. False, with
   /// `hit` untouched, on no hit or an unusable ray (zero or non-finite direction, distance not
-  /// positive). Equal distances go to the lower collider id.
+  /// positive). Hits at equal distances resolve the same way on every run.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                RaycastHit& hit, std::uint32_t mask = Layers::kDefaultRaycastMask);
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,

@@ -1,12 +1,14 @@
 #include "engine/physics/character_controller.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
 #include "engine/loop/time.h"
 #include "engine/physics/physics_fixture.h"
 #include "support/alloc_counter.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -77,6 +79,22 @@ TEST_F(CharacterControllerTest, StandsOnAFloorAndFallsWithoutOne) {
   EXPECT_EQ(c->Move({0.f, -0.1f, 0.f}), engine::kCollisionNone);
   EXPECT_FALSE(c->isGrounded());
   EXPECT_NEAR(c->velocity().y, -0.1f / kDt, 1e-2f);
+}
+
+TEST_F(CharacterControllerTest, AJumpStopsAtTheCeilingAndBrokenMovesChangeNothing) {
+  Floor();
+  Box({0.f, 3.5f, 0.f}, {4.f, 1.f, 4.f});  // underside at 3 m
+  CharacterController* c = Player({0.f, 0.f, 0.f});
+  EXPECT_TRUE(c->Move({0.f, 2.f, 0.f}) & engine::kCollisionAbove);
+  EXPECT_NEAR(Feet(c).y + 1.8f, 3.f, c->skinWidth() + 1e-3f);
+  EXPECT_FALSE(c->isGrounded());
+
+  const glm::vec3 before = Feet(c);
+  testing_support::LogCapture log;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(c->Move({nan, 0.f, 0.f}), engine::kCollisionNone);
+  EXPECT_EQ(Feet(c), before);
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
 }
 
 TEST_F(CharacterControllerTest, SlidesAlongAWall) {
