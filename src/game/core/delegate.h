@@ -73,7 +73,9 @@ class Delegate<R(Args...)> {
   void Emplace(const Stored& value, Invoker invoke) {
     // Zero-filled storage makes bitwise comparison well defined for smaller callables.
     std::memset(m_Storage, 0, kCapacity);
-    std::memcpy(m_Storage, &value, sizeof(Stored));
+    // An empty closure's one byte is indeterminate: copying it would make two delegates of the
+    // same captureless lambda compare unequal.
+    if constexpr (!std::is_empty_v<Stored>) std::memcpy(m_Storage, &value, sizeof(Stored));
     m_Invoke = invoke;
   }
 
