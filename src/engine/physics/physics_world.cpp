@@ -97,7 +97,13 @@ PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
     Log::Warning("physics: world created without a running engine; it will not step");
   }
   s_Current = this;
-  m_Installed = true;
+  // Colliders enabled before the app installed its world move over, so none is left behind in
+  // a world nobody queries.
+  if (s_Auto) {
+    const std::vector<Collider*> adopted = s_Auto->m_Impl->registered;
+    for (Collider* c : adopted) Register(*c);
+    s_Auto.reset();
+  }
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -41,8 +41,8 @@ class PhysicsWorld {
  public:
   static constexpr float kGravity = -9.81f;  // metres per second squared, along Y
 
-  /// Installs this world as the current one for the running engine (replacing a lazily created
-  /// one) and joins its physics phase.
+  /// Installs this world as the current one for the running engine and joins its physics
+  /// phase. A world created on first use before it hands its colliders over and goes away.
   PhysicsWorld();
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
@@ -106,7 +106,6 @@ class PhysicsWorld {
   void RefreshFilters();
 
   std::unique_ptr<Impl> m_Impl;
-  bool m_Installed = false;
 
   static std::array<std::uint32_t, Layers::kCount>& CollisionMatrix();
 };

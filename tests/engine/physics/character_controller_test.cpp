@@ -81,6 +81,19 @@ TEST_F(CharacterControllerTest, StandsOnAFloorAndFallsWithoutOne) {
   EXPECT_NEAR(c->velocity().y, -0.1f / kDt, 1e-2f);
 }
 
+TEST_F(CharacterControllerTest, WalksOnATriangleMeshFloor) {
+  engine::GameObject* ground = engine::GameObject::Create("ground");
+  ground->SetLayer(kObstacle);
+  ground->AddComponent<engine::MeshCollider>()->SetMesh(
+      {{-20.f, 0.f, -20.f}, {20.f, 0.f, -20.f}, {20.f, 0.f, 20.f}, {-20.f, 0.f, 20.f}},
+      {0, 2, 1, 0, 3, 2});
+  CharacterController* c = Player({0.f, 0.5f, 0.f});
+  Walk(c, {2.f, 0.f, 1.f}, 1.f);
+  EXPECT_TRUE(c->isGrounded());
+  EXPECT_NEAR(Feet(c).y, 0.f, c->skinWidth() + 1e-3f);
+  EXPECT_NEAR(Feet(c).x, 2.f, 0.05f);
+}
+
 TEST_F(CharacterControllerTest, AJumpStopsAtTheCeilingAndBrokenMovesChangeNothing) {
   Floor();
   Box({0.f, 3.5f, 0.f}, {4.f, 1.f, 4.f});  // underside at 3 m

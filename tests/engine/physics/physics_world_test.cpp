@@ -268,7 +268,12 @@ TEST(PhysicsWorldLifetime, ALazyWorldFollowsTheRunningEngine) {
   EXPECT_EQ(second->colliderCount(), 0);
   engine::GameObject::Create("box")->AddComponent<engine::SphereCollider>();
   EXPECT_EQ(second->colliderCount(), 1);
-  EXPECT_TRUE(second->Raycast({0.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f));
+
+  // The app installs its own world late: the collider moves over.
+  engine::PhysicsWorld installed;
+  EXPECT_EQ(engine::PhysicsWorld::Current(), &installed);
+  EXPECT_EQ(installed.colliderCount(), 1);
+  EXPECT_TRUE(installed.Raycast({0.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f));
 }
 
 }  // namespace
