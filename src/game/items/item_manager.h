@@ -159,10 +159,12 @@ PickStateE ItemManager::CheckIfCanPick(const Pickable& pickable) const {
     }
     return PickStateE::WeaponAllGreen;
   }
-  const ItemDataSO* itemData = RequireItemData(pickable.ItemName(), "pick test");
-  if (itemData == nullptr) return PickStateE::SeeNothing;
-  return m_BackPack.RestCapacity() < itemData->unitCapacity ? PickStateE::ItemOverWeight
-                                                            : PickStateE::ItemAllGreen;
+  // Asked every frame something is in sight, so a missing definition is not logged here; the
+  // pick itself reports it.
+  auto found = itemDataDict.find(pickable.ItemName());
+  if (found == itemDataDict.end() || found->second == nullptr) return PickStateE::SeeNothing;
+  return m_BackPack.RestCapacity() < found->second->unitCapacity ? PickStateE::ItemOverWeight
+                                                                 : PickStateE::ItemAllGreen;
 }
 
 template <class Pickable>
