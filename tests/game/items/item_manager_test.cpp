@@ -401,4 +401,14 @@ TEST_F(ItemManagerTest, WeaponLookupsFollowTheEnumerationOrder) {
             27);
 }
 
+TEST_F(ItemManagerTest, PickableGuidsAreKnownOnlyOnceRecorded) {
+  std::string guid = "stale";
+  EXPECT_FALSE(manager->GetItemGuid(ItemNameE::Medic_SyringeN, guid));
+  EXPECT_TRUE(guid.empty());
+  const FakePickable syringe{game::ItemTypeE::Medic, ItemNameE::Medic_SyringeN, nullptr, 1, {}};
+  manager->RecordPickableGuid("Pickable_Medic_SyringeN", syringe);
+  ASSERT_TRUE(manager->GetItemGuid(ItemNameE::Medic_SyringeN, guid));
+  EXPECT_EQ(guid, "Pickable_Medic_SyringeN");
+}
+
 }  // namespace
