@@ -135,11 +135,16 @@ void CharacterController::SetSkinWidth(float metres) {
 
 void CharacterController::ApplyShapeNow() {
   MarkShapeDirty();
-  if (m_World == nullptr) return;
+  // The push-out waits for the next move: a height change usually comes with a centre change,
+  // and pushing between the two would lift a standing capsule off the floor.
+  m_PushOutPending = true;
+}
+
+void CharacterController::PushOut() {
+  m_PushOutPending = false;
   btDiscreteDynamicsWorld& world = PhysicsAccess::World(*this);
   btRigidBody* body = PhysicsAccess::Body(*this);
   const std::uint32_t mask = PhysicsWorld::LayerCollisionMask(gameObject()->layer());
-  PhysicsAccess::SyncWorld(*m_World);
   for (int i = 0; i < kMaxPushOutIterations; ++i) {
     Penetration pen(body, mask);
     world.contactTest(body, pen);
@@ -163,6 +168,7 @@ std::uint8_t CharacterController::Move(const glm::vec3& displacement) {
   if (m_World == nullptr) return kCollisionNone;
   PhysicsAccess::SyncWorld(*m_World);
   PhysicsAccess::Sync(*this, false);
+  if (m_PushOutPending) PushOut();
 
   btDiscreteDynamicsWorld& world = PhysicsAccess::World(*this);
   btRigidBody* self = PhysicsAccess::Body(*this);
@@ -260,6 +266,9 @@ std::uint8_t CharacterController::Move(const glm::vec3& displacement) {
   Landing landing;
   btVector3 end = attempt(m_StepOffset > 0.f, flags, landing);
   const float feet = start.y() - halfSegment - m_Radius;
+  auto progress = [&](const btVector3& p) {
+    return btVector3(p.x() - start.x(), 0.f, p.z() - start.z()).length2();
+  };
   if (m_StepOffset > 0.f && end.y() > start.y() + skin &&
       (!landing.onGround || landing.groundY > feet + m_StepOffset + skin)) {
     // The step climbed onto something too steep to stand on, or perched on an edge higher than
@@ -267,6 +276,17 @@ std::uint8_t CharacterController::Move(const glm::vec3& displacement) {
     flags = kCollisionNone;
     landing = Landing{};
     end = attempt(false, flags, landing);
+  } else if (m_StepOffset > 0.f && progress(end) + kMinMove < horizontal.length2()) {
+    // Lifted by the step, the capsule may meet an overhang it would pass under: when the step
+    // fell short, keep whichever gets further.
+    std::uint8_t flatFlags = kCollisionNone;
+    Landing flatLanding;
+    const btVector3 flat = attempt(false, flatFlags, flatLanding);
+    if (progress(flat) > progress(end) + kMinMove) {
+      end = flat;
+      flags = flatFlags;
+      landing = flatLanding;
+    }
   }
 
   const glm::vec3 moved = ToGlm(end - start);

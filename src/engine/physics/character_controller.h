@@ -39,7 +39,8 @@ class CharacterController : public Collider {
   std::uint8_t collisionFlags() const { return m_Flags; }
 
   /// Full height in metres including both caps (at least twice the radius). A change takes
-  /// effect at once and pushes the capsule out of geometry it would now overlap.
+  /// effect at once for queries; the next Move first pushes the capsule out of geometry it now
+  /// overlaps (so a height and a centre set together are resolved together).
   float height() const { return m_Height; }
   void SetHeight(float height);
   float radius() const { return m_Radius; }
@@ -60,6 +61,7 @@ class CharacterController : public Collider {
   friend struct detail::PhysicsAccess;
 
   void ApplyShapeNow();
+  void PushOut();
 
   glm::vec3 m_Velocity{0.f};
   float m_Height = 2.f;
@@ -69,7 +71,8 @@ class CharacterController : public Collider {
   float m_SkinWidth = 0.02f;
   std::uint8_t m_Flags = kCollisionNone;
   bool m_IsGrounded = false;
-  bool m_ReportedBadMove = false;  // a broken caller would otherwise log every frame
+  bool m_ReportedBadMove = false;
+  bool m_PushOutPending = false;  // a broken caller would otherwise log every frame
 };
 
 }  // namespace engine

@@ -234,23 +234,36 @@ TEST_F(CharacterControllerTest, AZeroFrameTimeKeepsVelocityAndGroundFlag) {
   EXPECT_EQ(c->velocity(), glm::vec3(0.f));
 }
 
-TEST_F(CharacterControllerTest, GrowingTallerPushesOutOfGeometryAtOnce) {
-  // Crouched under a beam whose underside is at 1.5 m, then stood up: the capsule is pushed
-  // clear of the beam straight away, before any move.
-  Box({0.f, 2.f, 0.f}, {4.f, 1.f, 4.f});
-  CharacterController* c = Player({0.f, 0.f, -5.f});
+TEST_F(CharacterControllerTest, StandingUpPushesOutOfGeometryButNotOffTheFloor) {
+  // Stood up (height, then centre) on open floor: the taller capsule starts on the floor, not
+  // lifted by the moment between the two changes.
+  Floor();
+  CharacterController* c = Player({0.f, 0.f, 0.f});
+  Walk(c, {0.f, 0.f, 0.f}, 0.1f);
   c->SetHeight(1.2f);
   c->SetCenter({0.f, 0.6f, 0.f});
-  c->transform()->SetPosition({0.f, 0.f, 0.f});
-  c->Move({0.f, 0.f, 0.f});
-  EXPECT_NEAR(Feet(c).y, 0.f, 1e-4f);
-
+  Walk(c, {0.f, 0.f, 0.f}, 0.1f);
   c->SetHeight(1.8f);
   c->SetCenter({0.f, 0.9f, 0.f});
   EXPECT_FLOAT_EQ(c->height(), 1.8f);
-  EXPECT_NEAR(Feet(c).y + 1.8f, 1.5f, 0.01f);
+  Walk(c, {0.f, 0.f, 0.f}, kDt);
+  EXPECT_NEAR(Feet(c).y, 0.f, c->skinWidth() + 1e-3f);
+  EXPECT_TRUE(c->isGrounded());
+
+  // Crouched under a beam whose underside is at 1.5 m (off the floor, in the air), then stood
+  // up: the next move starts by pushing the capsule clear of the beam.
+  Box({30.f, 2.f, 0.f}, {4.f, 1.f, 4.f});
+  CharacterController* d = Player({30.f, 0.f, -5.f});
+  d->SetHeight(1.2f);
+  d->SetCenter({0.f, 0.6f, 0.f});
+  d->Move({0.f, 0.f, 5.f});  // in under it: lifted by the step it would snag on the beam
+  ASSERT_NEAR(Feet(d).z, 0.f, 1e-3f);
+  d->SetHeight(1.8f);
+  d->SetCenter({0.f, 0.9f, 0.f});
+  d->Move({0.f, 0.f, 0.f});
+  EXPECT_NEAR(Feet(d).y + 1.8f, 1.5f, 0.01f);
   std::array<engine::Collider*, 4> overlaps{};
-  EXPECT_EQ(world.OverlapBox(Feet(c) + glm::vec3(0.f, 0.9f, 0.f), {0.3f, 0.85f, 0.3f},
+  EXPECT_EQ(world.OverlapBox(Feet(d) + glm::vec3(0.f, 0.9f, 0.f), {0.3f, 0.85f, 0.3f},
                              Layers::Mask({"Obstacle"}), overlaps),
             0);
 }
