@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/random.h"
 #include "engine/loop/time.h"
 #include "engine/physics/physics_fixture.h"
 #include "support/alloc_counter.h"
@@ -275,6 +276,44 @@ TEST_F(CharacterControllerTest, QueriesSeeTheCapsuleOnItsLayer) {
   ASSERT_TRUE(world.Raycast({0.f, 1.f, -5.f}, {0.f, 0.f, 1.f}, 10.f, hit, Layers::kEverything));
   EXPECT_EQ(hit.collider, c);
   EXPECT_NEAR(hit.distance, 4.6f, 5e-3f);
+}
+
+TEST_F(CharacterControllerTest, ARandomWalkThroughClutterNeverEntersGeometry) {
+  Floor();
+  engine::Random random(5);
+  for (int i = 0; i < 60; ++i) {
+    const glm::vec3 size(random.Range(0.3f, 3.f), random.Range(0.1f, 2.5f),
+                         random.Range(0.3f, 3.f));
+    const glm::vec3 at(random.Range(-12.f, 12.f), size.y * 0.5f, random.Range(-12.f, 12.f));
+    if (glm::length(glm::vec2(at.x, at.z)) < 2.5f) continue;  // keep the start clear
+    Box(at, size);
+  }
+  for (int side = 0; side < 4; ++side) {  // a pen, so the walk stays among the clutter
+    const float s = side < 2 ? 1.f : -1.f;
+    Box(side % 2 == 0 ? glm::vec3(14.f * s, 1.5f, 0.f) : glm::vec3(0.f, 1.5f, 14.f * s),
+        side % 2 == 0 ? glm::vec3(1.f, 3.f, 30.f) : glm::vec3(30.f, 3.f, 1.f));
+  }
+  CharacterController* c = Player({0.f, 0.f, 0.f});
+  glm::vec3 heading(1.f, 0.f, 0.f);
+  std::array<engine::Collider*, 4> overlaps{};
+  const std::uint32_t obstacles = Layers::Mask({"Obstacle"});
+  float walked = 0.f;  // metres
+  for (int frame = 0; frame < 1200; ++frame) {
+    if (frame % 40 == 0) {
+      const float yaw = random.Range(0.f, 6.2831853f);
+      heading = {std::cos(yaw), 0.f, std::sin(yaw)};
+    }
+    c->Move((heading * 6.f + glm::vec3(0.f, -3.f, 0.f)) * kDt);
+    const glm::vec3 feet = Feet(c);
+    walked += glm::length(glm::vec2(c->velocity().x, c->velocity().z)) * kDt;
+    ASSERT_GT(feet.y, -0.01f) << "frame " << frame;
+    // The capsule shrunk by a little more than the skin touches nothing.
+    for (float h : {0.45f, 0.9f, 1.35f}) {
+      ASSERT_EQ(world.OverlapSphere(feet + glm::vec3(0.f, h, 0.f), 0.36f, obstacles, overlaps), 0)
+          << "frame " << frame << " at height " << h;
+    }
+  }
+  EXPECT_GT(walked, 40.f);  // it really went places, climbing and sliding
 }
 
 TEST_F(CharacterControllerTest, SteadyMovesDoNotAllocate) {
