@@ -44,7 +44,10 @@ void Report(std::string_view eventId, const EventData& data) {
 // For log lines: the member name, or the raw number of a value outside the enumeration.
 std::string WeaponLabel(WeaponNameE name) {
   std::string_view text = WeaponNameToString(name);
-  return text.empty() ? "#" + std::to_string(static_cast<int>(name)) : std::string(text);
+  if (!text.empty()) return std::string(text);
+  std::string label = "#";
+  label += std::to_string(static_cast<int>(name));
+  return label;
 }
 
 }  // namespace
