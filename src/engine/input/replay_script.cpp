@@ -1,0 +1,174 @@
+#include "engine/input/replay_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/input/gamepad_names.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string Got(const Json& value) {
+  return " (got " + value.dump() + ")";
+}
+
+// Fills `entry` from one parsed line, or returns the problem ("key: problem (got X)").
+std::string ReadLine(const Json& line, ReplayScript::Entry& entry) {
+  if (!line.is_object()) return "must be a JSON object" + Got(line);
+  static constexpr std::string_view kKnown[] = {"frame", "key", "down", "pointer", "phase",
+                                                "x",     "y",   "axis", "value",   "button"};
+  for (const auto& [name, unused] : line.items()) {
+    if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
+      return name + ": unknown key";
+    }
+  }
+  const auto frame = line.find("frame");
+  if (frame == line.end()) return "frame: missing";
+  if (!frame->is_number_integer() || frame->get<std::int64_t>() < 0) {
+    return "frame: must be a whole number >= 0" + Got(*frame);
+  }
+  entry.frame = frame->get<std::int64_t>();
+  InputEvent& event = entry.event;
+
+  auto readDown = [&]() -> std::string {
+    const auto down = line.find("down");
+    if (down == line.end()) return "down: missing";
+    if (!down->is_boolean()) return "down: must be true or false" + Got(*down);
+    event.down = down->get<bool>();
+    return {};
+  };
+  auto readName = [&](const char* key) -> std::string {
+    const Json& name = line.at(key);
+    if (!name.is_string() || name.get<std::string>().empty()) {
+      return std::string(key) + ": must be a non-empty string" + Got(name);
+    }
+    return {};
+  };
+
+  const int kinds = static_cast<int>(line.contains("key")) + line.contains("pointer") +
+                    line.contains("axis") + line.contains("button");
+  if (kinds != 1) return "must have exactly one of key, pointer, axis or button";
+
+  if (line.contains("key")) {
+    if (std::string problem = readName("key"); !problem.empty()) return problem;
+    const std::string name = line["key"].get<std::string>();
+    const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+    if (code == SDLK_UNKNOWN) return "key: not an SDL key name" + Got(line["key"]);
+    event.kind = InputEvent::Kind::Key;
+    event.SetName(SDL_GetKeyName(code));  // canonical spelling, so "w" and "W" are one key
+    return readDown();
+  }
+  if (line.contains("axis")) {
+    if (std::string problem = readName("axis"); !problem.empty()) return problem;
+    const std::string name = line["axis"].get<std::string>();
+    if (GamepadAxisIndex(name) < 0) return "axis: not an SDL controller axis" + Got(line["axis"]);
+    const auto value = line.find("value");
+    if (value == line.end()) return "value: missing";
+    if (!value->is_number() || !(std::abs(value->get<double>()) <= 1.0)) {
+      return "value: must be in [-1, 1]" + Got(*value);
+    }
+    event.kind = InputEvent::Kind::GamepadAxis;
+    event.SetName(name);
+    event.value = value->get<float>();
+    return {};
+  }
+  if (line.contains("button")) {
+    if (std::string problem = readName("button"); !problem.empty()) return problem;
+    const std::string name = line["button"].get<std::string>();
+    if (GamepadButtonIndex(name) < 0) {
+      return "button: not an SDL controller button" + Got(line["button"]);
+    }
+    event.kind = InputEvent::Kind::GamepadButton;
+    event.SetName(name);
+    return readDown();
+  }
+
+  const Json& pointer = line["pointer"];
+  if (!pointer.is_number_integer() || pointer.get<std::int64_t>() < 0 ||
+      pointer.get<std::int64_t>() > ReplayScript::kMaxPointerId) {
+    return "pointer: must be a whole number in [0, " + std::to_string(ReplayScript::kMaxPointerId) +
+           "]" + Got(pointer);
+  }
+  event.kind = InputEvent::Kind::Pointer;
+  event.id = pointer.get<int>();
+  const auto phase = line.find("phase");
+  if (phase == line.end()) return "phase: missing";
+  const std::string phaseName = phase->is_string() ? phase->get<std::string>() : std::string();
+  if (phaseName == "down") {
+    event.phase = PointerPhase::Down;
+  } else if (phaseName == "move") {
+    event.phase = PointerPhase::Move;
+  } else if (phaseName == "up") {
+    event.phase = PointerPhase::Up;
+  } else {
+    return "phase: must be \"down\", \"move\" or \"up\"" + Got(*phase);
+  }
+  for (const char* axis : {"x", "y"}) {
+    const auto coordinate = line.find(axis);
+    if (coordinate == line.end()) return std::string(axis) + ": missing";
+    if (!coordinate->is_number() || !std::isfinite(coordinate->get<double>())) {
+      return std::string(axis) + ": must be a finite number" + Got(*coordinate);
+    }
+  }
+  event.position = {line["x"].get<float>(), line["y"].get<float>()};
+  return {};
+}
+
+}  // namespace
+
+ReplayLoadResult ReplayScript::Load(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    m_Entries.clear();
+    return {false, path.string() + ": cannot be read", 0};
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return Parse(text.str(), path.string());
+}
+
+ReplayLoadResult ReplayScript::Parse(std::string_view text, std::string_view label) {
+  m_Entries.clear();
+  std::vector<Entry> entries;
+  int lineNumber = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+      if (end == text.size()) break;
+      continue;
+    }
+    const Json parsed = Json::parse(line, nullptr, false);
+    std::string problem;
+    Entry entry;
+    if (parsed.is_discarded()) {
+      problem = "not valid JSON";
+    } else {
+      problem = ReadLine(parsed, entry);
+    }
+    if (!problem.empty()) {
+      return {false, std::string(label) + ":" + std::to_string(lineNumber) + ": " + problem, 0};
+    }
+    entries.push_back(entry);
+    if (end == text.size()) break;
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+  m_Entries = std::move(entries);
+  return {true, {}, static_cast<int>(m_Entries.size())};
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/input/replay_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::InputEvent;
+using engine::ReplayScript;
+
+struct BadLine {
+  const char* text;
+  const char* message;
+};
+
+TEST(ReplayScript, RefusesBadLinesNamingFileLineAndProblem) {
+  const BadLine cases[] = {
+      {"{\"frame\":1,\"key\":\"Spce\",\"down\":true}",
+       "run.jsonl:1: key: not an SDL key name (got \"Spce\")"},
+      {"{\"frame\":-1,\"key\":\"W\",\"down\":true}",
+       "run.jsonl:1: frame: must be a whole number >= 0 (got -1)"},
+      {"{\"frame\":2.5,\"key\":\"W\",\"down\":true}",
+       "run.jsonl:1: frame: must be a whole number >= 0 (got 2.5)"},
+      {"{\"key\":\"W\",\"down\":true}", "run.jsonl:1: frame: missing"},
+      {"{\"frame\":1,\"key\":\"W\"}", "run.jsonl:1: down: missing"},
+      {"{\"frame\":1,\"key\":\"W\",\"down\":1}",
+       "run.jsonl:1: down: must be true or false (got 1)"},
+      {"{\"frame\":1,\"pointer\":0,\"phase\":\"press\",\"x\":1,\"y\":2}",
+       "run.jsonl:1: phase: must be \"down\", \"move\" or \"up\" (got \"press\")"},
+      {"{\"frame\":1,\"pointer\":0,\"phase\":\"up\",\"x\":1}", "run.jsonl:1: y: missing"},
+      {"{\"frame\":1,\"pointer\":0,\"phase\":\"up\",\"x\":\"1\",\"y\":2}",
+       "run.jsonl:1: x: must be a finite number (got \"1\")"},
+      {"{\"frame\":1,\"pointer\":64,\"phase\":\"up\",\"x\":1,\"y\":2}",
+       "run.jsonl:1: pointer: must be a whole number in [0, 63] (got 64)"},
+      {"{\"frame\":1,\"fram\":2,\"key\":\"W\",\"down\":true}", "run.jsonl:1: fram: unknown key"},
+      {"{\"frame\":1,\"key\":\"W\",\"pointer\":0,\"down\":true}",
+       "run.jsonl:1: must have exactly one of key, pointer, axis or button"},
+      {"{\"frame\":1,\"axis\":\"leftx\",\"value\":1.5}",
+       "run.jsonl:1: value: must be in [-1, 1] (got 1.5)"},
+      {"{\"frame\":1,\"button\":\"z\",\"down\":true}",
+       "run.jsonl:1: button: not an SDL controller button (got \"z\")"},
+      {"[1,2]", "run.jsonl:1: must be a JSON object (got [1,2])"},
+      {"{\"frame\":1,", "run.jsonl:1: not valid JSON"},
+      {"\n\n{\"frame\":1}", "run.jsonl:3: must have exactly one of key, pointer, axis or button"},
+  };
+  for (const BadLine& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReplayScript script;
+    const auto result = script.Parse(c.text, "run.jsonl");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_TRUE(script.empty()) << "a bad script keeps nothing";
+  }
+}
+
+TEST(ReplayScript, ReadsEveryKindInFrameOrder) {
+  ReplayScript script;
+  const auto result = script.Parse(
+      "{\"frame\":5,\"pointer\":2,\"phase\":\"move\",\"x\":10.5,\"y\":-3}\r\n"
+      "\n"
+      "{\"frame\":3,\"key\":\"left shift\",\"down\":true}\n"
+      "{\"frame\":5,\"axis\":\"lefty\",\"value\":-0.5}\n"
+      "{\"frame\":3,\"button\":\"a\",\"down\":false}\n",
+      "run.jsonl");
+  ASSERT_TRUE(result.ok) << result.message;
+  EXPECT_EQ(result.eventCount, 4);
+  const auto entries = script.entries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].frame, 3);
+  EXPECT_EQ(entries[0].event.Name(), "Left Shift") << "key names are stored in SDL's spelling";
+  EXPECT_EQ(entries[1].event.kind, InputEvent::Kind::GamepadButton);
+  EXPECT_EQ(entries[2].event.kind, InputEvent::Kind::Pointer);
+  EXPECT_EQ(entries[2].event.id, 2);
+  EXPECT_EQ(entries[2].event.position, glm::vec2(10.5f, -3.f));
+  EXPECT_EQ(entries[3].event.value, -0.5f);
+  EXPECT_EQ(script.lastFrame(), 5);
+}
+
+TEST(ReplayScript, MissingFileIsAnError) {
+  ReplayScript script;
+  const auto result = script.Load("/nonexistent/run.jsonl");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, "/nonexistent/run.jsonl: cannot be read");
+}
+
+}  // namespace
