@@ -1,12 +1,18 @@
 #include "app/application.h"
 
+#include <memory>
 #include <string>
 
 #include "app/boot.h"
+#include "app/demo_scene.h"
+#include "app/raid_start.h"
+#include "app/run_report.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/log.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
+#include "engine/platform/headless_host.h"
+#include "engine/platform/window_host.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 
@@ -24,31 +30,88 @@ std::string LoadedSceneNames(engine::SceneManager& scenes) {
   return names;
 }
 
+// The window when one can be had; otherwise nullptr after saying why in one line.
+std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, std::FILE* out) {
+  if (!engine::WindowHost::DisplayNamed()) {
+    std::fprintf(out,
+                 "exfil: no display (DISPLAY and WAYLAND_DISPLAY are unset); running "
+                 "headless\n");
+    return nullptr;
+  }
+  auto host = std::make_unique<engine::WindowHost>(engine);
+  if (!host->Open(engine::WindowSettings{})) {
+    std::fprintf(out, "exfil: no window (%s); running headless\n", host->error().c_str());
+    return nullptr;
+  }
+  return host;
+}
+
 }  // namespace
 
 int RunApplication(const Options& options, std::FILE* out) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
-  // There is no window host yet: every run is headless.
-  if (!options.headless)
-    std::fprintf(out, "exfil: no window host in this build; running headless\n");
-  const std::int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
-
   engine::Engine engine;
   engine.SetFixedStep(options.dt);
   BuildBootScene(engine);
-  for (std::int64_t i = 0; i < frames; ++i) engine.Tick();
 
-  std::fprintf(out,
-               "exfil: headless boot ran %lld frames of %.3f ms (game time %.2f s, seed %llu)\n"
-               "exfil: scenes loaded: %s; objects: %d; components: %d\n"
-               "exfil: data folder: %s\n",
-               static_cast<long long>(engine::Time::frameCount()), options.dt * 1000.0,
-               engine::Time::time(), static_cast<unsigned long long>(options.seed),
-               LoadedSceneNames(engine.sceneManager()).c_str(), engine.objectCount(),
-               engine.componentCount(), engine::DataFolder::Path().string().c_str());
+  std::unique_ptr<RunReport> report;
+  if (!options.reportFile.empty()) report = std::make_unique<RunReport>();
+  RaidStart raidStart;
+  if (options.startRaid && !raidStart.Begin()) {
+    std::fprintf(out, "exfil: --start-raid refused: the game data has errors (see the log)\n");
+    engine.Shutdown();
+    return 1;
+  }
+
+  std::unique_ptr<engine::WindowHost> window;
+  if (!options.headless) window = OpenWindow(engine, out);
+
+  int status = 0;
+  if (window) {
+    BuildDemoScene(std::filesystem::path(EXFIL_SOURCE_DATA_DIR) / "models", options.seed,
+                   &window->renderer());
+    const std::int64_t ran = window->Run(options.frames);
+    const engine::FrameTimeStats& frames = window->frameTimes();
+    std::fprintf(out,
+                 "exfil: window ran %lld frames of %.3f ms in %lld display frames at %dx%d\n"
+                 "exfil: frame time median %.1f ms, 99th percentile %.1f ms\n",
+                 static_cast<long long>(ran), options.dt * 1000.0,
+                 static_cast<long long>(frames.count() + 1), window->drawableWidth(),
+                 window->drawableHeight(), frames.Median(), frames.Percentile(99.0));
+    if (!options.screenshot.empty()) {
+      if (window->SaveScreenshot(options.screenshot)) {
+        std::fprintf(out, "exfil: screenshot written to %s\n", options.screenshot.c_str());
+      } else {
+        std::fprintf(out, "exfil: screenshot %s could not be written\n",
+                     options.screenshot.c_str());
+        status = 1;
+      }
+    }
+  } else {
+    const std::int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
+    engine::HeadlessHost(engine).Run(frames);
+    std::fprintf(out,
+                 "exfil: headless boot ran %lld frames of %.3f ms (game time %.2f s, seed %llu)\n"
+                 "exfil: scenes loaded: %s; objects: %d; components: %d\n"
+                 "exfil: data folder: %s\n",
+                 static_cast<long long>(engine::Time::frameCount()), options.dt * 1000.0,
+                 engine::Time::time(), static_cast<unsigned long long>(options.seed),
+                 LoadedSceneNames(engine.sceneManager()).c_str(), engine.objectCount(),
+                 engine.componentCount(), engine::DataFolder::Path().string().c_str());
+    // A headless run draws nothing, so asking for a picture of it cannot succeed.
+    if (!options.screenshot.empty()) {
+      std::fprintf(out, "exfil: --screenshot needs a window; no frame was drawn\n");
+      status = 1;
+    }
+  }
+  if (report && !report->Write(options.reportFile, engine)) {
+    std::fprintf(out, "exfil: the report %s could not be written\n", options.reportFile.c_str());
+    status = 1;
+  }
   engine.Shutdown();
-  return 0;
+  window.reset();
+  return status;
 }
 
 }  // namespace app

@@ -22,6 +22,9 @@ std::string_view HelpText() {
          "  --dt S            seconds per logic frame (default 1/60)\n"
          "  --seed N          seed of every random stream (default 1)\n"
          "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/exfil)\n"
+         "  --screenshot FILE write a PNG of the last frame at exit (needs a window)\n"
+         "  --start-raid      load the menu, then go straight into the raid\n"
+         "  --report FILE     write a JSON summary of the run at exit\n"
          "  --help            this text\n";
 }
 
@@ -48,7 +51,9 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       out = args[++i];
       return true;
     };
-    auto missing = [&] { return fail("exfil: " + std::string(arg) + " needs a value (see --help)"); };
+    auto missing = [&] {
+      return fail("exfil: " + std::string(arg) + " needs a value (see --help)");
+    };
 
     if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
@@ -77,6 +82,16 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();
       options.dataDir = std::string(v);
+    } else if (arg == "--screenshot") {
+      std::string_view v;
+      if (!takeValue(v) || v.empty()) return missing();
+      options.screenshot = std::string(v);
+    } else if (arg == "--start-raid") {
+      options.startRaid = true;
+    } else if (arg == "--report") {
+      std::string_view v;
+      if (!takeValue(v) || v.empty()) return missing();
+      options.reportFile = std::string(v);
     } else {
       return fail("exfil: unknown option '" + std::string(args[i]) + "' (see --help)");
     }

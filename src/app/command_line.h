@@ -16,6 +16,9 @@ struct Options {
   float dt = 1.f / 60.f;               // seconds per logic frame
   std::uint64_t seed = 1;              // root of every random stream
   std::string dataDir;                 // empty = the platform default
+  bool startRaid = false;              // menu load, then straight into the level
+  std::string reportFile;              // JSON summary written at exit; empty = none
+  std::string screenshot;              // PNG of the last frame; empty = none
 };
 
 struct ParseResult {

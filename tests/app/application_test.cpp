@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/base/data_folder.h"
@@ -39,6 +41,50 @@ TEST(Application, HeadlessBootTicksTheRequestedFramesAndShutsDown) {
   // Everything the boot built is gone with the engine.
   EXPECT_EQ(engine::Engine::Current(), nullptr);
   EXPECT_EQ(game::ThreadUtil::instance(), nullptr);
+  engine::DataFolder::SetOverride({});
+}
+
+// Clears an environment variable for the scope of a test.
+class UnsetEnv {
+ public:
+  explicit UnsetEnv(const char* name) : m_Name(name) {
+    if (const char* value = std::getenv(name)) m_Saved = value;
+    unsetenv(name);
+  }
+  ~UnsetEnv() {
+    if (m_Saved) setenv(m_Name, m_Saved->c_str(), 1);
+  }
+
+ private:
+  const char* m_Name;
+  std::optional<std::string> m_Saved;
+};
+
+TEST(Application, WithoutADisplayTheWindowedRunSaysSoAndRunsHeadless) {
+  UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+  app::Options options;
+  options.frames = 3;
+  options.dataDir = (std::filesystem::path(testing::TempDir()) / "exfil_app_nodisplay").string();
+  int status = -1;
+  std::string text = RunAndCapture(options, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text.find("exfil: no display"), 0u) << text;
+  EXPECT_NE(text.find("ran 3 frames"), std::string::npos) << text;
+  engine::DataFolder::SetOverride({});
+}
+
+// A screenshot that cannot be taken must not end in a clean exit.
+TEST(Application, AScreenshotWithoutAWindowFails) {
+  app::Options options;
+  options.headless = true;
+  options.frames = 2;
+  options.screenshot = (std::filesystem::path(testing::TempDir()) / "never.png").string();
+  options.dataDir = (std::filesystem::path(testing::TempDir()) / "exfil_app_shot").string();
+  int status = -1;
+  std::string text = RunAndCapture(options, status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(text.find("--screenshot needs a window"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(options.screenshot));
   engine::DataFolder::SetOverride({});
 }
 

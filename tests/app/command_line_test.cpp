@@ -7,8 +7,8 @@ namespace {
 using app::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
-  auto result = ParseCommandLine(
-      {"--headless", "--frames", "600", "--dt=0.02", "--seed", "42", "--data-dir=/tmp/x"});
+  auto result = ParseCommandLine({"--headless", "--frames", "600", "--dt=0.02", "--seed", "42",
+                                  "--data-dir=/tmp/x", "--screenshot", "out.png"});
   ASSERT_TRUE(result.options) << result.error;
   const app::Options& o = *result.options;
   EXPECT_TRUE(o.headless);
@@ -16,6 +16,7 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.screenshot, "out.png");
   EXPECT_FALSE(o.showHelp);
 }
 
@@ -41,6 +42,8 @@ TEST(CommandLine, BadInputGivesOneLineError) {
       {{"--dt", "nan"}, "--dt wants"},
       {{"--seed", "abc"}, "--seed wants"},
       {{"--data-dir="}, "--data-dir needs a value"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot="}, "--screenshot needs a value"},
       {{"--headless=1"}, "takes no value"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,77 @@
+#include "engine/platform/dev_overlay.h"
+
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "engine/base/log.h"
+#include "engine/loop/engine.h"
+#include "engine/render/frame_stats.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+DevOverlay::~DevOverlay() {
+  Shutdown();
+}
+
+bool DevOverlay::Init(void* window, void* glContext) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the executable
+  ImGui::StyleColorsDark();
+  if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window), glContext) ||
+      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    Log::Error("overlay: Dear ImGui did not start; the developer overlay is off");
+    ImGui::DestroyContext();
+    return false;
+  }
+  m_Ready = true;
+  return true;
+}
+
+void DevOverlay::Shutdown() {
+  if (!m_Ready) return;
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  m_Ready = false;
+}
+
+bool DevOverlay::ProcessEvent(const void* sdlEvent) {
+  if (!m_Ready || !m_Visible) return false;
+  ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
+  const ImGuiIO& io = ImGui::GetIO();
+  auto type = static_cast<const SDL_Event*>(sdlEvent)->type;
+  bool mouse = type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN ||
+               type == SDL_MOUSEBUTTONUP || type == SDL_MOUSEWHEEL;
+  return mouse && io.WantCaptureMouse;
+}
+
+void DevOverlay::Draw(const Engine& engine, const FrameTimeStats& frames,
+                      const RenderStats& render) {
+  if (!m_Ready || !m_Visible) return;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowBgAlpha(0.75f);
+  if (ImGui::Begin("Developer", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    const float last = frames.last();
+    ImGui::Text("%.1f FPS  %.2f ms", last > 0.f ? 1000.f / last : 0.f, last);
+    ImGui::Text("median %.1f ms  p99 %.1f ms", frames.Median(), frames.Percentile(99.0));
+    ImGui::PlotLines("##frames", frames.recent().data(), frames.recentCount(), frames.recentStart(),
+                     "frame ms", 0.f, 50.f, ImVec2(240, 60));
+    ImGui::Separator();
+    ImGui::Text("draw calls %d  triangles %d", render.drawCalls, render.triangles);
+    ImGui::Text("meshes %d  particles %d  point lights %d", render.meshInstances, render.particles,
+                render.pointLights);
+    ImGui::Text("entities %d  components %d", engine.objectCount(), engine.componentCount());
+  }
+  ImGui::End();
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/platform/dev_overlay.h"
+#include "engine/platform/fixed_step_clock.h"
+#include "engine/platform/platform_event_queue.h"
+#include "engine/render/frame_stats.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class Engine;
+
+struct WindowSettings {
+  int width = 1280;  // logical pixels; landscape 16:9
+  int height = 720;
+  std::string title = "Exfil";
+  bool vsync = true;
+  int maxTicksPerFrame = 4;  // beyond this a stalled frame drops time
+  std::string fontPath;      // empty = find WenQuanYi Micro Hei
+};
+
+/// The SDL2 window with an OpenGL 3.3 core context. Each display frame it polls events into
+/// the PlatformEventQueue, runs the logic ticks that real time has made due (fixed step from
+/// Engine::fixedStep(), each tick seeing the events of its slice of time), renders once and
+/// swaps. The logic never sees the display rate. It hands each tick's events to the running
+/// InputSystem, switches SDL's relative mouse mode to follow InputSystem::mouseLook(), keeps
+/// ScreenMapping at the drawable size and installs the font's metrics for text layout. Main
+/// thread only.
+class WindowHost {
+ public:
+  explicit WindowHost(Engine& engine);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  /// True when the environment names a display (DISPLAY or WAYLAND_DISPLAY). Opening can still
+  /// fail; this only avoids trying where it cannot work.
+  static bool DisplayNamed();
+
+  /// Creates the window, context and renderer. False with error() set to a one-line reason;
+  /// everything opened so far is closed again.
+  bool Open(const WindowSettings& settings);
+  const std::string& error() const { return m_Error; }
+  bool isOpen() const { return m_Window != nullptr; }
+
+  /// Runs display frames until the window is closed, RequestClose is called or `maxTicks`
+  /// logic ticks have run. Returns the ticks run.
+  std::int64_t Run(std::optional<std::int64_t> maxTicks);
+  /// One display frame; `tickBudget` caps the ticks it may run. Returns the ticks run, or -1
+  /// once the window has been asked to close.
+  int RunFrame(std::int64_t tickBudget);
+  void RequestClose() { m_CloseRequested = true; }
+
+  /// Draws the current state once more and writes it as a PNG: the picture of the last frame.
+  /// False (logged) when nothing can be read back or the file cannot be written.
+  bool SaveScreenshot(const std::filesystem::path& path);
+
+  Renderer& renderer() { return m_Renderer; }
+  DevOverlay& overlay() { return m_Overlay; }
+  PlatformEventQueue& events() { return m_Events; }
+  const FrameTimeStats& frameTimes() const { return m_FrameTimes; }
+  /// Drawable size in physical pixels (differs from the window size on high-DPI screens).
+  int drawableWidth() const { return m_DrawableWidth; }
+  int drawableHeight() const { return m_DrawableHeight; }
+
+ private:
+  class AtlasMetrics;
+  void Close();
+  void PumpEvents();
+  void DrawFrame();
+
+  Engine& m_Engine;
+  void* m_Window = nullptr;     // SDL_Window
+  void* m_GlContext = nullptr;  // SDL_GLContext
+  bool m_SdlVideo = false;
+  Renderer m_Renderer;
+  DevOverlay m_Overlay;
+  PlatformEventQueue m_Events;
+  std::unique_ptr<FixedStepClock> m_Clock;
+  std::unique_ptr<AtlasMetrics> m_Metrics;
+  FrameTimeStats m_FrameTimes;
+  std::uint64_t m_LastCounter = 0;
+  int m_MaxTicksPerFrame = 4;
+  int m_DrawableWidth = 0, m_DrawableHeight = 0;
+  bool m_CloseRequested = false;
+  std::string m_Error;
+};
+
+}  // namespace engine

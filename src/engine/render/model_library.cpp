@@ -1,0 +1,156 @@
+#include "engine/render/model_library.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/json.h"
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "#RRGGBB" or [r, g, b] (0..1). Reports at `value` and returns false when it is neither.
+bool ReadColor(const JsonValue& value, glm::vec3& out) {
+  const nlohmann::json* raw = value.Raw();
+  if (raw->is_string()) {
+    const std::string& text = raw->get_ref<const std::string&>();
+    if (text.size() == 7 && text[0] == '#') {
+      glm::vec3 c;
+      bool ok = true;
+      for (int i = 0; i < 3; ++i) {
+        int hi = HexDigit(text[1 + 2 * i]), lo = HexDigit(text[2 + 2 * i]);
+        ok = ok && hi >= 0 && lo >= 0;
+        c[i] = static_cast<float>(hi * 16 + lo) / 255.f;
+      }
+      if (ok) {
+        out = c;
+        return true;
+      }
+    }
+  } else if (raw->is_array() && raw->size() == 3 &&
+             std::all_of(raw->begin(), raw->end(), [](const auto& e) {
+               return e.is_number() && e.template get<double>() >= 0.0 &&
+                      e.template get<double>() <= 1.0;
+             })) {
+    for (int i = 0; i < 3; ++i) out[i] = (*raw)[i].get<float>();
+    return true;
+  }
+  value.Error("must be \"#RRGGBB\" or [r, g, b] in 0..1");
+  return false;
+}
+
+bool ReadVector(const JsonValue& value, glm::vec3& out) {
+  const nlohmann::json* raw = value.Raw();
+  if (raw->is_array() && raw->size() == 3 &&
+      std::all_of(raw->begin(), raw->end(), [](const auto& e) { return e.is_number(); })) {
+    for (int i = 0; i < 3; ++i) out[i] = (*raw)[i].get<float>();
+    if (std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z)) return true;
+  }
+  value.Error("must be [x, y, z]");
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const ModelAsset> ModelLibrary::Parse(std::string_view json, std::string_view label,
+                                                      std::string_view name) {
+  JsonDocument document;
+  if (!document.Parse(json, label)) return nullptr;
+  JsonValue root = document.Root();
+  root.WarnUnknownKeys({"parts", "comment"});
+  JsonValue parts = root.RequireArray("parts");
+  auto model = std::make_shared<ModelAsset>();
+  model->name = std::string(name);
+  for (const JsonValue& entry : parts.Elements()) {
+    JsonValue part = entry.WithConsequence("part skipped");
+    if (!part.IsObject()) {
+      part.Error("must be an object");
+      continue;
+    }
+    part.WarnUnknownKeys({"primitive", "color", "position", "rotation", "scale", "emissive",
+                          "texture", "textureScale", "textureStrength", "comment"});
+    const int errorsBefore = document.ErrorCount();
+    ModelPart out;
+    std::string kindName = part.RequireString("primitive", "");
+    if (auto kind = PrimitiveKindFromName(kindName)) {
+      out.kind = *kind;
+    } else if (part["primitive"].Exists()) {
+      part["primitive"].Error("must be box, sphere, capsule, cylinder or plane");
+    }
+    glm::vec3 rgb = out.material.color;
+    if (part["color"].Exists() && ReadColor(part["color"], rgb)) out.material.color = {rgb, 1.f};
+    if (part["emissive"].Exists()) ReadColor(part["emissive"], out.material.emissive);
+    if (part["position"].Exists()) ReadVector(part["position"], out.position);
+    if (part["rotation"].Exists()) ReadVector(part["rotation"], out.eulerDegrees);
+    if (part["scale"].Exists()) ReadVector(part["scale"], out.scale);
+    if (part["texture"].Exists()) {
+      if (auto texture = ProceduralTextureFromName(part.GetString("texture", "")))
+        out.material.texture = *texture;
+      else
+        part["texture"].Error("must be none, checker, stripes, noise or planks");
+    }
+    out.material.textureScale =
+        part.GetFloat("textureScale", out.material.textureScale, JsonRange::GreaterThan(0));
+    out.material.textureStrength =
+        part.GetFloat("textureStrength", out.material.textureStrength, JsonRange::Between(0, 1));
+    if (document.ErrorCount() == errorsBefore) model->parts.push_back(out);
+  }
+  if (model->parts.empty()) {
+    Log::Errorf("%.*s: parts: no usable part; model skipped", static_cast<int>(label.size()),
+                label.data());
+    return nullptr;
+  }
+  return model;
+}
+
+int ModelLibrary::LoadFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    Log::Errorf("%s: model folder not found", folder.string().c_str());
+    return 0;
+  }
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  int loaded = 0;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      Log::Errorf("%s: cannot be read; model skipped", file.string().c_str());
+      continue;
+    }
+    std::string label = "data/models/" + file.filename().string();
+    if (auto model = Parse(text.str(), label, file.stem().string())) {
+      Add(std::move(model));
+      ++loaded;
+    }
+  }
+  return loaded;
+}
+
+void ModelLibrary::Add(std::shared_ptr<const ModelAsset> model) {
+  if (!model) return;
+  m_Models[model->name] = std::move(model);
+}
+
+std::shared_ptr<const ModelAsset> ModelLibrary::Find(std::string_view name) const {
+  auto it = m_Models.find(name);
+  return it == m_Models.end() ? nullptr : it->second;
+}
+
+}  // namespace engine
