@@ -28,6 +28,18 @@ int FingerSlot(SDL_FingerID finger, bool claim) {
   return -1;
 }
 
+// Mouse coordinates come in window points; on high-density screens the drawable (which the
+// screen mapping measures) has more pixels than that.
+glm::vec2 PointsToPixels(Uint32 windowId) {
+  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  if (window == nullptr) return glm::vec2(1.f);
+  int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+  if (width <= 0 || height <= 0 || drawableWidth <= 0 || drawableHeight <= 0) return glm::vec2(1.f);
+  return {static_cast<float>(drawableWidth) / width, static_cast<float>(drawableHeight) / height};
+}
+
 }  // namespace
 
 bool TranslateSdlEvent(const SDL_Event& sdl, InputEvent& out) {
@@ -51,14 +63,14 @@ bool TranslateSdlEvent(const SDL_Event& sdl, InputEvent& out) {
       out.kind = InputEvent::Kind::MouseButton;
       out.button = button;
       out.down = sdl.type == SDL_MOUSEBUTTONDOWN;
-      out.position = {static_cast<float>(sdl.button.x), static_cast<float>(sdl.button.y)};
+      out.position = glm::vec2(sdl.button.x, sdl.button.y) * PointsToPixels(sdl.button.windowID);
       return true;
     }
     case SDL_MOUSEMOTION:
       if (sdl.motion.which == SDL_TOUCH_MOUSEID) return false;
       out.kind = InputEvent::Kind::MouseMotion;
-      out.position = {static_cast<float>(sdl.motion.x), static_cast<float>(sdl.motion.y)};
-      out.delta = {static_cast<float>(sdl.motion.xrel), static_cast<float>(sdl.motion.yrel)};
+      out.position = glm::vec2(sdl.motion.x, sdl.motion.y) * PointsToPixels(sdl.motion.windowID);
+      out.delta = glm::vec2(sdl.motion.xrel, sdl.motion.yrel) * PointsToPixels(sdl.motion.windowID);
       return true;
     case SDL_MOUSEWHEEL:
       if (sdl.wheel.which == SDL_TOUCH_MOUSEID) return false;

@@ -53,14 +53,13 @@ float Canvas::scaleFactor() const {
   return ScreenMapping::Current().ScaleFactor();
 }
 
+void Canvas::SetSortingOrder(int order) {
+  if (order == m_SortingOrder) return;
+  m_SortingOrder = order;
+  if (std::find(s_Canvases.begin(), s_Canvases.end(), this) != s_Canvases.end()) Sort();
+}
+
 void Canvas::SyncToScreen() {
-  // Sorting order may have changed since the last frame; a sorted list stays cheap to check.
-  if (!std::is_sorted(s_Canvases.begin(), s_Canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->m_SortingOrder != b->m_SortingOrder ? a->m_SortingOrder < b->m_SortingOrder
-                                                      : a->m_Order < b->m_Order;
-      })) {
-    Sort();
-  }
   if (m_RenderMode != CanvasRenderMode::ScreenSpace) return;
   const ScreenMapping& screen = ScreenMapping::Current();
   if (m_ScreenVersion == screen.version) return;

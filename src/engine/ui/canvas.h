@@ -23,7 +23,7 @@ class Canvas final : public Component {
   CanvasRenderMode renderMode() const { return m_RenderMode; }
   void SetRenderMode(CanvasRenderMode mode);
   int sortingOrder() const { return m_SortingOrder; }
-  void SetSortingOrder(int order) { m_SortingOrder = order; }
+  void SetSortingOrder(int order);
 
   /// Pixels per canvas unit for a screen canvas.
   float scaleFactor() const;
@@ -36,7 +36,8 @@ class Canvas final : public Component {
   /// The nearest Canvas at or above `component`'s object, or nullptr.
   static Canvas* Of(const Component& component);
 
-  /// Re-reads the screen size when it changed; the event system calls it before raycasts.
+  /// Re-reads the screen size when it changed; the event system calls it before raycasts and
+  /// the canvas itself after each frame's updates.
   void SyncToScreen();
 
  protected:

@@ -15,6 +15,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -129,6 +130,26 @@ TEST_F(InputSystemTest, MouseLookTakesTheMouseOutOfThePointers) {
   EXPECT_EQ(sink.log.size(), 2u);
   EXPECT_EQ(input->mouseDelta(), glm::vec2(4, -3)) << "+Y up";
   EXPECT_TRUE(input->GetMouseButtonUp(0));
+}
+
+TEST_F(InputSystemTest, SteadyTicksDoNotAllocate) {
+  for (int warm = 0; warm < 2; ++warm) {
+    Key("W", true);
+    Touch(0, PointerPhase::Down, {100, 100});
+    engine->Tick();
+    Key("W", false);
+    Touch(0, PointerPhase::Up, {100, 100});
+    engine->Tick();
+  }
+  sink.log.reserve(1000);
+  testing_support::AllocationCounter counter;
+  for (int i = 0; i < 20; ++i) {
+    Key("W", i % 2 == 0);
+    Touch(0, i % 2 == 0 ? PointerPhase::Down : PointerPhase::Up, {100.f + i, 100});
+    input->ProcessFrame(100 + i);
+    (void)input->GetKeyDown("W");
+  }
+  EXPECT_EQ(counter.Allocations(), 0u);
 }
 
 // A small menu: a button that counts taps and a slider; the trace lists what happened on

@@ -1,13 +1,17 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite_registry.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_fixture.h"
 #include "support/alloc_counter.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -216,6 +220,58 @@ TEST_F(WidgetTest, TextRelaysOutOnlyWhenSomethingChanged) {
   label->GetComponent<RectTransform>()->SetSizeDelta({80, 100});
   EXPECT_EQ(text->layout().lines().size(), 2u) << "a narrower rectangle wraps";
   EXPECT_EQ(first, &text->layout());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiEvent, ListenersMayRemoveThemselvesAndAddOthersWhileItRuns) {
+  engine::UiEvent<int> event;
+  std::vector<std::string> log;
+  engine::UiEvent<int>::ListenerId self = 0;
+  self = event.AddListener([&](int v) {
+    log.push_back("once " + std::to_string(v));
+    event.RemoveListener(self);
+    event.AddListener([&](int w) { log.push_back("added " + std::to_string(w)); });
+  });
+  const auto later = event.AddListener([&](int v) { log.push_back("later " + std::to_string(v)); });
+  event.AddListener([&](int) { event.RemoveListener(later); });
+  event.Invoke(1);
+  event.Invoke(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"once 1", "later 1", "added 2"}));
+  EXPECT_EQ(event.listenerCount(), 2);
+}
+
+TEST(SpriteRegistry, LoadsTheShippedSpritesAndSkipsBadEntries) {
+  ASSERT_TRUE(engine::SpriteRegistry::Load(EXFIL_TEST_DIR "/../data/ui/sprites.json"));
+  for (const char* name : {"0", "1", "2"})
+    EXPECT_NE(engine::SpriteRegistry::Find(name), nullptr) << name;
+
+  const std::string path = ::testing::TempDir() + "/sprites_bad.json";
+  {
+    std::ofstream file(path);
+    file << R"({"sprites": [
+      {"name": "ok", "shape": "circle", "size": [32, 16]},
+      {"name": "shapeless", "shape": "hexagon"},
+      {"name": "tiny", "shape": "rect", "size": [0, 10]},
+      {"name": "picture", "shape": "bitmap"}
+    ]})";
+  }
+  testing_support::LogCapture capture;
+  EXPECT_FALSE(engine::SpriteRegistry::Load(path));
+  EXPECT_EQ(engine::SpriteRegistry::count(), 1);
+  ASSERT_NE(engine::SpriteRegistry::Find("ok"), nullptr);
+  EXPECT_EQ(engine::SpriteRegistry::Find("ok")->size, glm::vec2(32, 16));
+  EXPECT_EQ(capture.CountLevel(engine::LogLevel::Error), 3);
+  bool named = false;
+  for (const auto& line : capture.Lines()) {
+    named = named ||
+            line.text.find("sprites[1].shape: must be bitmap, rect, roundedRect, circle or ring") !=
+                std::string::npos;
+  }
+  EXPECT_TRUE(named);
+  engine::SpriteRegistry::Clear();
 }
 
 }  // namespace
