@@ -1,0 +1,143 @@
+#include "game/resources/placeholder_prefabs.h"
+
+#include <string>
+
+#include "engine/assets/prefab_registry.h"
+#include "engine/assets/scene_file.h"
+#include "engine/base/json.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/layers.h"
+#include "game/items/definition_loader.h"
+#include "game/items/item_data_so.h"
+#include "game/items/item_manager.h"
+#include "game/items/weapon_data_so.h"
+#include "game/raid/item_pickable.h"
+#include "game/resources/game_layers.h"
+#include "game/resources/poolable_object.h"
+
+namespace game {
+namespace {
+
+constexpr float kPickableRadius = 0.3f;  // metres
+
+template <class Poolable = PoolableObject>
+bool BuildPooledPlaceholder(engine::GameObject& root, const engine::JsonValue&) {
+  auto* main = root.AddComponent<PrefabPlaceholder>();
+  root.AddComponent<Poolable>()->SetMonoComp(main);
+  return true;
+}
+
+bool BuildImpactEffect(engine::GameObject& root, const engine::JsonValue& params) {
+  auto* effect = root.AddComponent<PooledEffect>();
+  effect->returnSeconds =
+      params.GetFloat("returnSeconds", effect->returnSeconds, engine::JsonRange::GreaterThan(0));
+  root.AddComponent<PoolableObject>()->SetMonoComp(effect);
+  root.SetLayer(engine::Layers::kIgnoreRaycast);
+  return true;
+}
+
+bool BuildMarker(engine::GameObject&, const engine::JsonValue&) {
+  return true;
+}
+
+bool BuildGreyboxBox(engine::GameObject& root, const engine::JsonValue& params) {
+  const glm::vec3 size = engine::SceneFile::ReadVector3(params["size"], glm::vec3(1.f));
+  if (size.x <= 0.f || size.y <= 0.f || size.z <= 0.f) {
+    params["size"].Error("must be positive on every axis; box skipped");
+    return false;
+  }
+  root.SetLayer(GameLayers::kObstacle);
+  auto* box = root.AddComponent<engine::BoxCollider>();
+  box->SetSize(size);
+  box->SetStatic(true);
+  return true;
+}
+
+const WeaponDataSO* FindGunOfItem(const ItemManager& items, ItemNameE itemName) {
+  for (const auto& [name, weapon] : items.WeaponDataDict()) {
+    if (weapon != nullptr && weapon->weaponItemItemName == itemName) return weapon;
+  }
+  return nullptr;
+}
+
+bool BuildPickable(engine::GameObject& root, const engine::JsonValue& params) {
+  params.WarnUnknownKeys({"item", "itemType", "itemCount"});
+  auto* pickable = root.AddComponent<ItemPickable>();
+  pickable->itemCount = params.GetInt("itemCount", 1, engine::JsonRange::AtLeast(0));
+  const std::string type = params.GetString("itemType", "");
+  if (type == "MissionObj") {
+    pickable->itemType = ItemTypeE::MissionObj;
+  } else {
+    const std::string itemText = params.RequireString("item", "");
+    std::optional<ItemNameE> itemName = ParseItemName(itemText);
+    if (!itemName) {
+      params["item"].Error("is not an item name; pickable skipped");
+      return false;
+    }
+    const ItemManager* items = ItemManager::Instance();
+    const ItemDataSO* itemData = nullptr;
+    if (items != nullptr) {
+      auto found = items->ItemDataDict().find(*itemName);
+      if (found != items->ItemDataDict().end()) itemData = found->second;
+    }
+    if (itemData == nullptr) {
+      params["item"].Error("has no registered definition; pickable skipped");
+      return false;
+    }
+    pickable->itemType = itemData->itemType;
+    pickable->itemData = itemData;
+    if (itemData->itemType == ItemTypeE::Weapon) {
+      pickable->weaponData = FindGunOfItem(*items, *itemName);
+      if (pickable->weaponData == nullptr) {
+        params["item"].Error("names a gun with no registered definition; pickable skipped");
+        return false;
+      }
+    }
+  }
+  root.SetLayer(GameLayers::kPickableItem);
+  auto* trigger = root.AddComponent<engine::SphereCollider>();
+  trigger->SetRadius(kPickableRadius);
+  trigger->SetTrigger(true);
+  auto* po = root.AddComponent<PoolableObject>();
+  po->SetMonoComp(pickable);
+  pickable->poComp = engine::Handle<PoolableObject>::From(po);
+  return true;
+}
+
+}  // namespace
+
+void PooledEffect::Awake() {
+  if (auto* po = GetComponent<PoolableObject>())
+    po->AddRequestListener({this, &PooledEffect::OnRequested});
+}
+
+void PooledEffect::OnDestroy() {
+  if (auto* po = GetComponent<PoolableObject>()) {
+    po->RemoveRequestListener({this, &PooledEffect::OnRequested});
+  }
+}
+
+void PooledEffect::OnRequested() {
+  Invoke("ReturnToPool", returnSeconds, [this] {
+    if (auto* po = GetComponent<PoolableObject>()) po->InitiativeReturn();
+  });
+}
+
+void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
+  prefabs.Register("SfxUnit", BuildPooledPlaceholder<PoolableObject_Audio>);
+  for (const char* name : {"UI_ItemGrid", "UI_ItemStack", "UI_GunGrid", "UI_StoreGrid", "Gun",
+                           "GunShowcase", "AmmoCasing"}) {
+    prefabs.Register(name, BuildPooledPlaceholder<>);
+  }
+  prefabs.Register("ImpactEffect", BuildImpactEffect);
+  prefabs.Register(std::string(kPickable), BuildPickable);
+  prefabs.Register(std::string(kGreyboxBox), BuildGreyboxBox);
+  for (const char* name : {"PlayerSpawn", "Mercenary", "Zombie", "PatrolRoute", "CrackObj_Mission",
+                           "ExtractionPoint_Mission", "FX_GreenFlareSmoke", "GameSequenceManager",
+                           "ScenePropGenManager", "BattleCommandManager"}) {
+    prefabs.Register(name, BuildMarker);
+  }
+}
+
+}  // namespace game
