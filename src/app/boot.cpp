@@ -1,8 +1,13 @@
 #include "app/boot.h"
 
+#include "engine/assets/asset_catalog.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "game/core/thread_util.h"
+#include "game/items/item_manager.h"
+#include "game/resources/game_layers.h"
+#include "game/resources/pool_manager.h"
+#include "game/resources/resource_load_manager.h"
 #include "game/save/player_save_data_manager.h"
 #include "game/services/analytics_manager.h"
 
@@ -20,6 +25,31 @@ void BuildBootScene(engine::Engine& engine) {
   if (engine::GameObject* saves = engine::GameObject::Create("PlayerSaveDataManager")) {
     saves->AddComponent<game::PlayerSaveDataManager>();
   }
+  AddResourceManagers(engine::AssetCatalog::DefaultDataFolder());
+}
+
+bool AddResourceManagers(const std::filesystem::path& dataFolder) {
+  game::GameLayers::Define();
+  if (!game::ItemManager::IsInitialized()) {
+    if (engine::GameObject* items = engine::GameObject::Create("ItemManager")) {
+      items->AddComponent<game::ItemManager>();
+    }
+  }
+  bool ready = false;
+  engine::GameObject* loaderObject = engine::GameObject::Create("ResourceLoadManager");
+  if (loaderObject != nullptr) {
+    auto* loader = loaderObject->AddComponent<game::ResourceLoadManager>();
+    ready = loader->LoadCatalog(dataFolder);
+    if (engine::GameObject* poolsObject = engine::GameObject::Create("PoolManager")) {
+      auto* pools = poolsObject->AddComponent<game::PoolManager>();
+      int errors = 0;
+      const std::string label = "data/" + std::string(game::ResourceLoadManager::kPoolsFile);
+      pools->SetPoolAssetData(game::PoolAssetDataSO::Load(
+          dataFolder / game::ResourceLoadManager::kPoolsFile, label, &loader->Catalog(), &errors));
+      ready = ready && errors == 0;
+    }
+  }
+  return ready;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 namespace engine {
 class Engine;
 }
@@ -9,5 +11,10 @@ namespace app {
 /// Fills the boot scene of `engine` with the long-lived services. The boot scene is never
 /// unloaded; menu and level scenes load on top of it.
 void BuildBootScene(engine::Engine& engine);
+
+/// Adds the item manager (unless one is registered), the scene loader with the catalogue of
+/// `dataFolder`, and the pool manager with its configuration to the active scene. False when
+/// the catalogue or the pool configuration reported an error.
+bool AddResourceManagers(const std::filesystem::path& dataFolder);
 
 }  // namespace app
