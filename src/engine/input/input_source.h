@@ -33,6 +33,7 @@ class LiveInputSource final : public IInputSource {
   /// False (and one warning per tick) when the queue is full.
   bool Queue(const InputEvent& event);
   void Poll(std::int64_t frame, std::vector<InputEvent>& out) override;
+  void Clear() { m_Queue.clear(); }
 
  private:
   std::vector<InputEvent> m_Queue;

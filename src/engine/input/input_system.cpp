@@ -67,10 +67,12 @@ void InputSystem::ProcessFrame(std::int64_t frame) {
   m_MouseScroll = glm::vec2(0.f);
   m_PointerEvents.clear();
   m_Events.clear();
-  IInputSource& source = m_Replay ? static_cast<IInputSource&>(*m_Replay) : m_Live;
-  source.Poll(frame, m_Events);
+  IInputSource* source = m_Replay ? m_Replay.get() : m_Custom ? m_Custom.get() : &m_Live;
+  source->Poll(frame, m_Events);
+  if (source != &m_Live) m_Live.Clear();  // devices do not act behind a script's back
   // Index loop: a handler may queue more events, which belong to the next tick.
   for (std::size_t i = 0; i < m_Events.size(); ++i) Apply(m_Events[i]);
+  for (PointerSlot& slot : m_Pointers) FlushMove(slot);
 }
 
 void InputSystem::SetButton(ButtonState& state, bool down) {
@@ -148,6 +150,12 @@ void InputSystem::Pointer(int id, PointerPhase phase, const glm::vec2& reference
   // A pointer that is not down cannot move or lift: such events come from a lost press (a
   // window that lost focus, a hand-written script) and would reach widgets that never saw it.
   if (slot == nullptr && phase != PointerPhase::Down) return;
+  if (slot != nullptr && phase == PointerPhase::Move) {
+    slot->position = reference;
+    slot->movePending = true;
+    return;
+  }
+  if (slot != nullptr) FlushMove(*slot);
   if (slot != nullptr && phase == PointerPhase::Down) {
     // A second press without a release: end the first gesture where it was.
     Pointer(id, PointerPhase::Up, slot->position);
@@ -165,7 +173,16 @@ void InputSystem::Pointer(int id, PointerPhase phase, const glm::vec2& reference
   }
   slot->position = reference;
   if (phase == PointerPhase::Up) slot->down = false;
+  Dispatch(id, phase, reference);
+}
 
+void InputSystem::FlushMove(PointerSlot& slot) {
+  if (!slot.movePending) return;
+  slot.movePending = false;
+  if (slot.down) Dispatch(slot.id, PointerPhase::Move, slot.position);
+}
+
+void InputSystem::Dispatch(int id, PointerPhase phase, const glm::vec2& reference) {
   PointerEvent event;
   event.id = id;
   event.phase = phase;
@@ -180,7 +197,7 @@ void InputSystem::Pointer(int id, PointerPhase phase, const glm::vec2& reference
 void InputSystem::SetMouseLook(bool on) {
   if (m_MouseLook == on) return;
   if (on) {
-    for (const PointerSlot& slot : m_Pointers) {
+    for (PointerSlot& slot : m_Pointers) {
       if (slot.down && slot.id == kMousePointerId) {
         Pointer(kMousePointerId, PointerPhase::Up, slot.position);
         break;

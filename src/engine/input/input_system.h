@@ -57,6 +57,10 @@ class InputSystem {
   /// True once every scripted event has been delivered (false without a replay).
   bool ReplayFinished() const { return m_Replay != nullptr && m_Replay->finished(); }
 
+  /// Replaces where the tick's events come from while no replay runs (an autoplay bot, or
+  /// NullInputSource to ignore the devices); nullptr goes back to the live queue.
+  void SetSource(std::unique_ptr<IInputSource> source) { m_Custom = std::move(source); }
+
   /// Queues a platform event for the next tick (dropped while a replay runs). False when the
   /// tick's queue is full.
   bool QueueEvent(const InputEvent& event);
@@ -96,7 +100,9 @@ class InputSystem {
   bool GetGamepadButtonDown(std::string_view name) const;
   bool GetGamepadButtonUp(std::string_view name) const;
 
-  /// Pointer events delivered this tick, in order.
+  /// Pointer events delivered this tick, in order. Several moves of one pointer within a tick
+  /// arrive as one move to the last position (its delta is the whole motion), so a fast finger
+  /// on a high-rate touch screen loses nothing and costs one dispatch per tick.
   std::span<const PointerEvent> pointerEvents() const { return m_PointerEvents; }
   /// Pointers currently down.
   int pointerCount() const;
@@ -121,12 +127,15 @@ class InputSystem {
   struct PointerSlot {
     int id = 0;
     bool down = false;
+    bool movePending = false;
     glm::vec2 position{0.f};
   };
 
   void Apply(const InputEvent& event);
   void SetButton(ButtonState& state, bool down);
   void Pointer(int id, PointerPhase phase, const glm::vec2& reference);
+  void Dispatch(int id, PointerPhase phase, const glm::vec2& reference);
+  void FlushMove(PointerSlot& slot);
   const KeyState* FindKey(std::string_view name) const;
   bool Pressed(const ButtonState& state) const { return state.downFrame == m_Frame; }
   bool Released(const ButtonState& state) const { return state.upFrame == m_Frame; }
@@ -137,6 +146,7 @@ class InputSystem {
   Engine* m_Engine;
   int m_HookId = 0;
   std::unique_ptr<ReplayInputSource> m_Replay;
+  std::unique_ptr<IInputSource> m_Custom;
   LiveInputSource m_Live;
   std::vector<InputEvent> m_Events;
   std::vector<PointerEvent> m_PointerEvents;

@@ -108,6 +108,30 @@ TEST_F(InputSystemTest, TouchesBecomePointersInReferenceUnitsAndStrayEventsAreDr
   EXPECT_EQ(input->pointerCount(), 2);
 }
 
+TEST_F(InputSystemTest, MovesOfAPointerWithinATickArriveAsOne) {
+  Touch(0, PointerPhase::Down, {100, 1000});
+  Touch(0, PointerPhase::Move, {110, 1000});
+  Touch(1, PointerPhase::Down, {500, 1000});
+  Touch(0, PointerPhase::Move, {120, 1000});
+  Touch(0, PointerPhase::Up, {130, 1000});  // the pending move goes out before the release
+  Touch(1, PointerPhase::Move, {510, 990});
+  Touch(1, PointerPhase::Move, {520, 980});
+  engine->Tick();
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"0down", "1down", "0move", "0up", "1move"}));
+  EXPECT_EQ(input->pointerEvents()[2].position.x, 120.f);
+  EXPECT_EQ(input->pointerEvents()[4].position, glm::vec2(520, 100));
+}
+
+TEST_F(InputSystemTest, AnInstalledSourceReplacesTheDevices) {
+  input->SetSource(std::make_unique<engine::NullInputSource>());
+  Key("W", true);
+  engine->Tick();
+  EXPECT_FALSE(input->GetKey("W"));
+  input->SetSource(nullptr);
+  engine->Tick();
+  EXPECT_FALSE(input->GetKey("W")) << "events queued meanwhile were not kept for later";
+}
+
 TEST_F(InputSystemTest, MouseLookTakesTheMouseOutOfThePointers) {
   InputEvent press;
   press.kind = InputEvent::Kind::MouseButton;
