@@ -4,7 +4,9 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
 #include "support/alloc_counter.h"
 
@@ -214,6 +216,74 @@ TEST_F(EventSystemTest, DispatchDoesNotAllocate) {
   }
   EXPECT_EQ(counter.Allocations(), 0u);
   EXPECT_EQ(handler->events, 5 * (2 + 2 * 9 + 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, AMenuTicksWithoutAllocating) {
+  engine::Engine& engine = *engine::Engine::Current();
+  engine::InputSystem input(engine);
+
+  GameObject* view = MakeBox("View", {960, 540}, {600, 400});
+  view->AddComponent<engine::RectMask>();
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  GameObject* content = engine::GameObject::Create("Content", view->transform());
+  auto* contentRect = content->AddComponent<engine::RectTransform>();
+  contentRect->SetAnchors({0, 1}, {1, 1});
+  contentRect->SetPivot({0.5f, 1});
+  contentRect->SetSizeDelta({0, 0});
+  auto* list = content->AddComponent<engine::VerticalLayoutGroup>();
+  list->fitContent = true;
+  list->controlChildWidth = true;
+  list->spacing = 8;
+  scroll->content = engine::Handle<engine::RectTransform>::From(contentRect);
+  int clicks = 0;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* entry = MakeBox("Entry", content->transform(), {0, 0}, {100, 90});
+    entry->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+    auto* label =
+        engine::GameObject::Create("Label", entry->transform())->AddComponent<engine::Text>();
+    label->rectTransform()->StretchToParent();
+    label->SetText("获得击杀赏金<color=#33FFDD>" + std::to_string(i * 100) + "</color>");
+  }
+
+  auto pointer = [&](engine::PointerPhase phase, glm::vec2 at) {
+    engine::InputEvent e;
+    e.kind = engine::InputEvent::Kind::Pointer;
+    e.id = 0;
+    e.phase = phase;
+    e.position = at;
+    input.QueueEvent(e);
+  };
+  auto gesture = [&](float dy) {
+    pointer(engine::PointerPhase::Down, {960, 600});
+    engine.Tick();
+    for (int step = 1; step <= 5; ++step) {
+      pointer(engine::PointerPhase::Move, {960, 600 + dy * step / 5});
+      engine.Tick();
+    }
+    pointer(engine::PointerPhase::Up, {960, 600 + dy});
+    engine.Tick();
+  };
+  for (int warm = 0; warm < 2; ++warm) {
+    gesture(300);
+    gesture(-300);
+    gesture(0);
+  }
+  const int clicksBefore = clicks;
+  testing_support::AllocationCounter counter;
+  for (int round = 0; round < 3; ++round) {
+    gesture(300);
+    gesture(-300);
+    gesture(0);
+  }
+  EXPECT_EQ(counter.Allocations(), 0u);
+  EXPECT_EQ(clicks - clicksBefore, 3) << "only the taps click";
+  EXPECT_GT(contentRect->rect().height(), 12 * 90.f);
+  gesture(300);
+  EXPECT_GT(contentRect->anchoredPosition().y, 250.f) << "the list really scrolled";
 }
 
 }  // namespace
