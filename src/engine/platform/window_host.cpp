@@ -13,6 +13,7 @@
 #include "engine/input/sdl_input.h"
 #include "engine/loop/engine.h"
 #include "engine/render/screenshot.h"
+#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/font_metrics.h"
 
 namespace engine {
@@ -95,6 +96,8 @@ bool WindowHost::Open(const WindowSettings& settings) {
     Log::Warning("window: vsync is not available; frames are not paced");
   if (!m_Renderer.Init(settings.fontPath)) return fail("the renderer's shaders did not build");
   m_Overlay.Init(m_Window, m_GlContext);
+  // The interface's canvases are the first thing drawn over the scene; later drawers go on top.
+  m_CanvasDrawer = m_Renderer.AddUiDrawer(&DrawCanvases);
   if (m_Renderer.font().loaded()) {
     m_Metrics = std::make_unique<AtlasMetrics>(m_Renderer.font());
     FontMetrics::SetCurrent(m_Metrics.get());
@@ -118,6 +121,10 @@ void WindowHost::Close() {
     m_Metrics.reset();
   }
   if (m_Window != nullptr) ScreenMapping::Reset();
+  if (m_CanvasDrawer != 0) {
+    m_Renderer.RemoveUiDrawer(m_CanvasDrawer);
+    m_CanvasDrawer = 0;
+  }
   if (m_GlContext != nullptr) {
     m_Overlay.Shutdown();
     m_Renderer.Shutdown();

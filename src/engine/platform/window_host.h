@@ -29,9 +29,9 @@ struct WindowSettings {
 /// the PlatformEventQueue, runs the logic ticks that real time has made due (fixed step from
 /// Engine::fixedStep(), each tick seeing the events of its slice of time), renders once and
 /// swaps. The logic never sees the display rate. It hands each tick's events to the running
-/// InputSystem, switches SDL's relative mouse mode to follow InputSystem::mouseLook(), keeps
-/// ScreenMapping at the drawable size and installs the font's metrics for text layout. Main
-/// thread only.
+/// InputSystem, draws the interface's screen canvases, switches SDL's relative mouse mode to follow
+/// InputSystem::mouseLook(), keeps ScreenMapping at the drawable size and installs the font's
+/// metrics for text layout. Main thread only.
 class WindowHost {
  public:
   explicit WindowHost(Engine& engine);
@@ -86,6 +86,7 @@ class WindowHost {
   std::unique_ptr<AtlasMetrics> m_Metrics;
   FrameTimeStats m_FrameTimes;
   std::uint64_t m_LastCounter = 0;
+  Renderer::DrawerId m_CanvasDrawer = 0;
   int m_MaxTicksPerFrame = 4;
   int m_DrawableWidth = 0, m_DrawableHeight = 0;
   bool m_CloseRequested = false;

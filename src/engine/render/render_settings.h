@@ -8,7 +8,7 @@ namespace engine {
 /// force at a time; a scene that wants its own look sets it when it loads. Read only by the
 /// renderer, so changing it never affects a tick.
 struct RenderSettings {
-  glm::vec3 ambient{0.35f, 0.37f, 0.42f};
+  glm::vec3 ambient{0.55f, 0.57f, 0.62f};
   glm::vec3 clearColor{0.55f, 0.62f, 0.70f};
   bool fog = true;
   glm::vec3 fogColor{0.55f, 0.62f, 0.70f};

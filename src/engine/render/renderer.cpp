@@ -111,7 +111,7 @@ void main() {
   float pattern = kind == 0 ? 1.0 : mix(1.0, Pattern(kind, vWorld, n), vTexture.y);
   vec3 base = vColor.rgb * pattern;
   // Sky above, ground bounce below: greybox faces stay readable in shade.
-  vec3 light = uAmbient * (0.75 + 0.25 * n.y);
+  vec3 light = uAmbient * (0.85 + 0.15 * n.y);
   light += uSunColor * max(dot(n, -uSunDirection), 0.0);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPointPositionRange[i].xyz - vWorld;
@@ -575,6 +575,13 @@ void Renderer::DrawScene(int width, int height) {
   if (!g.additive.empty() || !g.alpha.empty()) {
     const glm::mat4 cameraWorld = glm::inverse(view);
     const glm::vec3 right = glm::vec3(cameraWorld[0]), up = glm::vec3(cameraWorld[1]);
+    const glm::vec3 forward = glm::vec3(cameraWorld[2]);
+    // Blended smoke must go far to near or near puffs vanish behind far ones; light adds up
+    // in any order.
+    std::sort(g.alpha.begin(), g.alpha.end(), [&](const auto& a, const auto& b) {
+      return glm::dot(glm::vec3(a.positionSize) - eye, forward) >
+             glm::dot(glm::vec3(b.positionSize) - eye, forward);
+    });
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
