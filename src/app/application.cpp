@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
+#include "engine/nav/nav_world.h"
 #include "engine/platform/headless_host.h"
 #include "engine/platform/window_host.h"
 #include "engine/scene/scene.h"
@@ -52,6 +53,8 @@ int RunApplication(const Options& options, std::FILE* out) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
   engine::Engine engine;
+  // Before the boot scene, so every agent the levels bring finds its navigation world.
+  engine::NavWorld navigation(engine);
   engine.SetFixedStep(options.dt);
   BuildBootScene(engine);
 

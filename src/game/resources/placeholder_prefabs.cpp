@@ -14,6 +14,7 @@
 #include "game/items/weapon_data_so.h"
 #include "game/raid/item_pickable.h"
 #include "game/resources/game_layers.h"
+#include "game/resources/level_nav_mesh.h"
 #include "game/resources/poolable_object.h"
 
 namespace game {
@@ -133,6 +134,10 @@ void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
   prefabs.Register("ImpactEffect", BuildImpactEffect);
   prefabs.Register(std::string(kPickable), BuildPickable);
   prefabs.Register(std::string(kGreyboxBox), BuildGreyboxBox);
+  prefabs.Register("LevelNavMesh", [](engine::GameObject& root, const engine::JsonValue&) {
+    root.AddComponent<LevelNavMesh>();
+    return true;
+  });
   for (const char* name : {"PlayerSpawn", "Mercenary", "Zombie", "PatrolRoute", "CrackObj_Mission",
                            "ExtractionPoint_Mission", "FX_GreenFlareSmoke", "GameSequenceManager",
                            "ScenePropGenManager", "BattleCommandManager"}) {

@@ -1,5 +1,7 @@
 #include "game/resources/resource_load_manager.h"
 
+#include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,9 +11,11 @@
 
 #include "engine/assets/prefab_registry.h"
 #include "engine/assets/scene_file.h"
+#include "engine/base/data_folder.h"
 #include "engine/base/json.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
+#include "engine/nav/nav_world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
@@ -21,6 +25,7 @@
 #include "game/items/item_manager.h"
 #include "game/raid/item_pickable.h"
 #include "game/resources/game_layers.h"
+#include "game/resources/level_nav_mesh.h"
 #include "game/resources/pool_manager.h"
 #include "game/resources/poolable_object.h"
 #include "support/log_capture.h"
@@ -273,6 +278,43 @@ TEST_F(Transitions, AnEmptiedLootPileJoinsThePoolOfItsKind) {
   EXPECT_FALSE(pile->activeSelf());
   EXPECT_EQ(pool->IdleCount(), 4);
   EXPECT_EQ(pile->transform()->parent(), pool->PoolRootObject()->transform());
+}
+
+class LevelNavigation : public Transitions {
+ protected:
+  LevelNavigation() {
+    engine::DataFolder::SetOverride(std::filesystem::path(testing::TempDir()) /
+                                    "exfil_level_navigation");
+  }
+  ~LevelNavigation() override { engine::DataFolder::SetOverride({}); }
+
+  engine::NavWorld navigation{engine};
+};
+
+TEST_F(LevelNavigation, EveryTargetAndExitCanBeWalkedToFromTheSpawn) {
+  GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
+  RunUntilIdle();
+  GlobalMessageHub::RequestLoadLevel.Invoke(0);
+  RunUntilIdle();
+  ASSERT_TRUE(navigation.hasNavMesh());
+  const auto* baker = GameObject::Find("NavMesh")->GetComponent<game::LevelNavMesh>();
+  EXPECT_GT(baker->BoxCount(), 40);
+
+  struct Goal {
+    const char* name;
+    glm::vec3 position;
+  };
+  // Beside each terminal's desk, inside its building, and at both exits.
+  constexpr Goal kGoals[] = {{"T1", {25.f, 0.f, 88.5f}},  {"T2", {70.f, 0.f, 106.5f}},
+                             {"T3", {60.f, 0.f, 53.5f}},  {"T4", {102.f, 0.f, 33.5f}},
+                             {"E1", {112.f, 0.f, 112.f}}, {"E2", {112.f, 0.f, 8.f}}};
+  std::array<glm::vec3, engine::NavWorld::kMaxCorners> corners{};
+  for (const Goal& goal : kGoals) {
+    SCOPED_TRACE(goal.name);
+    const engine::NavPathResult path =
+        navigation.CalculatePath(glm::vec3(8.f, 0.f, 8.f), goal.position, corners);
+    EXPECT_EQ(path.status, engine::NavPathStatus::Complete);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace game {
+
+/// Bakes the navigation mesh of the level it is placed in from the level's "Obstacle" boxes when
+/// the level starts (the navigation world caches the bake by content). Without a navigation
+/// world it only says so: nothing walks then.
+class LevelNavMesh final : public engine::Component {
+ public:
+  /// Boxes fed to the last bake (0 before it ran).
+  int BoxCount() const { return m_BoxCount; }
+
+ protected:
+  void Start() override;
+
+ private:
+  int m_BoxCount = 0;
+};
+
+}  // namespace game
