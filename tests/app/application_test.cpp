@@ -10,6 +10,7 @@
 
 #include "engine/base/data_folder.h"
 #include "engine/loop/engine.h"
+#include "engine/platform/window_host.h"
 #include "game/core/thread_util.h"
 
 namespace {
@@ -86,6 +87,24 @@ TEST(Application, AScreenshotWithoutAWindowFails) {
   EXPECT_NE(text.find("--screenshot needs a window"), std::string::npos) << text;
   EXPECT_FALSE(std::filesystem::exists(options.screenshot));
   engine::DataFolder::SetOverride({});
+}
+
+// Runs only where a display exists (for example under xvfb-run).
+TEST(Application, AWindowedRunReportsFrameTimesAndSavesTheLastFrame) {
+  if (!engine::WindowHost::DisplayNamed()) GTEST_SKIP() << "no display";
+  app::Options options;
+  options.frames = 5;
+  options.screenshot = (std::filesystem::path(testing::TempDir()) / "app_window.png").string();
+  options.dataDir = (std::filesystem::path(testing::TempDir()) / "exfil_app_window").string();
+  int status = -1;
+  std::string text = RunAndCapture(options, status);
+  engine::DataFolder::SetOverride({});
+  if (text.find("exfil: no window") == 0) GTEST_SKIP() << text;
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("window ran 5 frames"), std::string::npos) << text;
+  EXPECT_NE(text.find("frame time median"), std::string::npos) << text;
+  EXPECT_GT(std::filesystem::file_size(options.screenshot), 1000u);
+  std::filesystem::remove(options.screenshot);
 }
 
 }  // namespace
