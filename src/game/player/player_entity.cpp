@@ -1,0 +1,189 @@
+#include "game/player/player_entity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/loop/time.h"
+#include "engine/scene/transform.h"
+#include "game/core/hubs/ingame_message_hub.h"
+#include "game/core/hubs/item_operation_message_hub.h"
+#include "game/core/hubs/ui_message_hub_ingame.h"
+#include "game/items/i_weapon_equipment.h"
+#include "game/items/weapon_instance.h"
+#include "game/player/player_movement_state_system.h"
+
+namespace game {
+
+void PlayerEntity::Awake() {
+  InitFSM();
+  InitStats();
+  IngameMessageHub::CallPlayerRevive.AddListener(
+      CustomEvent<>::Listener(this, &PlayerEntity::OnRevive));
+  IngameMessageHub::GetCurEquipState.Set({this, &PlayerEntity::SendCurEquipState});
+  IngameMessageHub::GetCurMovementState.Set({this, &PlayerEntity::SendCurMovementState});
+}
+
+void PlayerEntity::OnDestroy() {
+  IngameMessageHub::CallPlayerRevive.RemoveListener(
+      CustomEvent<>::Listener(this, &PlayerEntity::OnRevive));
+  IngameMessageHub::GetCurEquipState.Reset();
+  IngameMessageHub::GetCurMovementState.Reset();
+}
+
+void PlayerEntity::Update() {
+  UpdateFsm();
+  UpdateStats();
+  ClearInputPulses();
+}
+
+void PlayerEntity::InitFSM() {
+  m_PlayerStateFsm = MovementFsm::FromEnum();
+  m_PlayerStateFsm->SetDefaultState(MovementState::Idle);
+  m_EquipmentStateFsm = EquipmentFsm::FromEnum();
+  m_EquipmentStateFsm->SetDefaultState(HandEquipState::Equip);
+}
+
+void PlayerEntity::UpdateFsm() {
+  m_PlayerStateFsm->UpdateFSM();
+  m_EquipmentStateFsm->UpdateFSM();
+}
+
+MovementState PlayerEntity::CurMovementState() const {
+  return m_PlayerStateFsm->CurActiveState()->CurStateSymbol();
+}
+
+HandEquipState PlayerEntity::CurEquipState() const {
+  return m_EquipmentStateFsm->CurActiveState()->CurStateSymbol();
+}
+
+MovementState PlayerEntity::SendCurMovementState() {
+  return CurMovementState();
+}
+HandEquipState PlayerEntity::SendCurEquipState() {
+  return CurEquipState();
+}
+
+bool PlayerEntity::IsCurWeaponMagDry() const {
+  const IWeaponEquipment* weapon = curWeaponIns != nullptr ? curWeaponIns->WeaponComp() : nullptr;
+  return weapon == nullptr || weapon->IsMagDry();
+}
+
+float PlayerEntity::CurRecoverThreshold() const {
+  const float grid = HealthGrid();
+  if (!(grid > 0.f)) return 0.f;
+  const float health = Health().Val();
+  return grid * std::ceil(health / grid);
+}
+
+PlayerMovementStateSystem* PlayerEntity::MovementSystem() const {
+  return movementSystem.Get();
+}
+
+void PlayerEntity::ClearInputPulses() {
+  JumpButtonDown = false;
+  CrouchButtonDown = false;
+  ReloadButtonDown = false;
+  AimButtonDown = false;
+  TriggerButtonDown = false;
+  TriggerButtonUp = false;
+}
+
+void PlayerEntity::RegisterComponent() {
+  for (const auto& entry : entityCompList) {
+    EntityComponent* component = entry.Get();
+    if (auto* movement = dynamic_cast<PlayerMovementStateSystem*>(component)) {
+      movementSystem = engine::Handle<PlayerMovementStateSystem>::From(movement);
+    }
+  }
+}
+
+void PlayerEntity::RegisterWeapon(const WeaponDataSO* gd, WeaponInstance* wi) {
+  curWeaponData = gd;
+  curWeaponIns = wi;
+  UnlistenWeapon();
+  IWeaponEquipment* weapon = wi != nullptr ? wi->WeaponComp() : nullptr;
+  if (weapon == nullptr) return;
+  m_ListenedWeapon = weapon;
+  onTriggerButtonDown.AddListener({weapon, &IWeaponEquipment::OnTriggerReleased});
+  ItemOperationMessageHub::CallRefreshBackpackUI.AddListener(
+      {weapon, &IWeaponEquipment::RefreshBackpackInfo});
+}
+
+void PlayerEntity::UnregisterWeapon() {
+  UnlistenWeapon();
+}
+
+void PlayerEntity::UnlistenWeapon() {
+  if (m_ListenedWeapon == nullptr) return;
+  onTriggerButtonDown.RemoveListener({m_ListenedWeapon, &IWeaponEquipment::OnTriggerReleased});
+  ItemOperationMessageHub::CallRefreshBackpackUI.RemoveListener(
+      {m_ListenedWeapon, &IWeaponEquipment::RefreshBackpackInfo});
+  m_ListenedWeapon = nullptr;
+}
+
+void PlayerEntity::InitStats() {
+  Entity::InitStats();
+  recoverCounter = 0.f;
+  UpdateHealthBar();
+  Death().AddChangeListener(Value<bool>::ChangeListener(this, &PlayerEntity::OnDeathChanged));
+}
+
+void PlayerEntity::OnDeathChanged(bool dead) {
+  if (dead) IngameMessageHub::OnPlayerDie.Invoke();
+}
+
+void PlayerEntity::UpdateStats() {
+  if (IsDead()) return;
+  const float dt = engine::Time::deltaTime();
+  if (recoverCounter < recoverInterval) {
+    recoverCounter = std::min(recoverCounter + dt, recoverInterval);
+    return;
+  }
+  const float health = Health().Val();
+  if (health < maxHealth && health < CurRecoverThreshold()) {
+    ReceiveSelfHealing(dt * recoverSpeed * maxHealth);
+  }
+}
+
+void PlayerEntity::ReceiveSelfHealing(float amount) {
+  const float threshold = CurRecoverThreshold();
+  Health().Set(std::min(threshold, Health().Val() + amount));
+  UpdateHealthBar();
+}
+
+bool PlayerEntity::ReceiveDamage(Damage damage) {
+  const bool dead = Entity::ReceiveDamage(damage);
+  recoverCounter = 0.f;
+  UpdateHealthBar();
+  const engine::Transform* source = damage.HitSource().Get();
+  // A source that died before its hit resolved still hurts; the marker then points at the
+  // player itself.
+  const glm::vec3 from = source != nullptr ? source->position() : transform()->position();
+  UIMessageHub_Ingame::OnPlayerHurt.Invoke(transform()->handle(), from);
+  PlayHurtSound();
+  return dead;
+}
+
+void PlayerEntity::ReceiveHealing(float healAmount) {
+  Entity::ReceiveHealing(healAmount);
+  UpdateHealthBar();
+}
+
+void PlayerEntity::UpdateHealthBar() {
+  UIMessageHub_Ingame::OnPlayerHealthChange.Invoke(Health().Val(), maxHealth);
+}
+
+void PlayerEntity::OnRevive() {
+  Health().Set(maxHealth);
+  Death().Set(false);
+  UpdateHealthBar();
+}
+
+Damage PlayerEntity::GenDamage(HitBoxTypeE hitboxType) {
+  const float gunPower = curWeaponIns != nullptr && curWeaponIns->WeaponData() != nullptr
+                             ? curWeaponIns->Power()
+                             : 0.f;
+  return Damage(gunPower, hitboxType, transform()->handle());
+}
+
+}  // namespace game
