@@ -157,6 +157,12 @@ void AssetGroupHandle::Release() {
   m_State->assets.clear();
 }
 
+AssetGroupHandle AssetGroupHandle::Failed() {
+  auto state = std::make_shared<State>();
+  state->operation = AsyncOperation::Failed();
+  return AssetGroupHandle(std::move(state));
+}
+
 AssetGroupHandle AssetGroupHandle::Combine(std::vector<AssetGroupHandle> parts) {
   auto state = std::make_shared<State>();
   state->parts = std::move(parts);
@@ -361,9 +367,7 @@ AssetGroupHandle AssetCatalog::LoadLabelAsync(std::string_view label,
   if (members == nullptr) {
     Log::Errorf("AssetCatalog: no label \"%.*s\" in %s", static_cast<int>(label.size()),
                 label.data(), m_Impl->document->Label().c_str());
-    auto state = std::make_shared<AssetGroupHandle::State>();
-    state->operation = AsyncOperation::Failed();
-    return AssetGroupHandle(std::move(state));
+    return AssetGroupHandle::Failed();
   }
   return LoadAssetsAsync(*members, std::move(callback));
 }

@@ -66,6 +66,8 @@ class AssetGroupHandle {
   /// One group over `parts`: done once all are, failed if any failed (then all are released),
   /// and releasing it releases them all.
   static AssetGroupHandle Combine(std::vector<AssetGroupHandle> parts);
+  /// A group that is already done and failed (what a refused request answers).
+  static AssetGroupHandle Failed();
 
   bool valid() const { return m_State != nullptr; }
   /// Null for a null handle (which reads as done and failed).

@@ -93,6 +93,11 @@ bool ResourceLoadManager::LoadCatalogText(std::string_view text,
 
 // --- Transition requests ----------------------------------------------------------------------
 
+void ResourceLoadManager::OnDisable() {
+  // Deactivation stops the transition routines; a later request must still be able to start.
+  m_TransitionRunning = false;
+}
+
 bool ResourceLoadManager::BeginTransition(std::string_view name) {
   if (m_TransitionRunning) {
     // Two transitions at once would load scenes and release groups twice.
@@ -156,7 +161,7 @@ engine::AssetGroupHandle ResourceLoadManager::LoadAssetsByAssetKey(std::string_v
   if (list == nullptr) {
     engine::Log::Error("LoadManager: no asset list \"" + std::string(assetKey) +
                        "\" (are the asset lists loaded?)");
-    return m_Catalog->LoadLabelAsync("");
+    return engine::AssetGroupHandle::Failed();
   }
   std::vector<engine::Guid> guids;
   guids.reserve(list->assetReferenceList.size());

@@ -83,6 +83,7 @@ class ResourceLoadManager final : public ManagerSingleton<ResourceLoadManager> {
  protected:
   void OnInit() override;
   void OnDestroyIns() override;
+  void OnDisable() override;
 
  private:
   engine::Routine StartLoadMenu();

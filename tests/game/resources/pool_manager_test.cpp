@@ -121,6 +121,9 @@ TEST_F(Pools, UnknownPoolsAndUnregisteredTemplatesAreReported) {
   LogCapture log;
   EXPECT_EQ(pools->RequestFromPool("ffffffffffffffffffffffffffffffff"), nullptr);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "InvalidPoolId"), 1);
+  engine::AssetGroupHandle missing = loader->LoadAssetsByAssetKey("NoSuchList");
+  EXPECT_TRUE(missing.isDone());
+  EXPECT_FALSE(missing.succeeded());
 
   loader->UnloadAssetByAssetKey("Group");
   pools->GenPoolByAssetList(*loader->FindAssetList("Group"));
