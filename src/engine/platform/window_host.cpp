@@ -19,6 +19,8 @@
 namespace engine {
 namespace {
 
+constexpr Uint32 kMinimisedPauseMs = 10;
+
 SDL_Window* AsWindow(void* window) {
   return static_cast<SDL_Window*>(window);
 }
@@ -193,6 +195,9 @@ int WindowHost::RunFrame(std::int64_t tickBudget) {
   }
   DrawFrame();
   SDL_GL_SwapWindow(AsWindow(m_Window));
+  // A minimised window does not wait for vsync; do not spin a core for frames nobody sees.
+  if ((SDL_GetWindowFlags(AsWindow(m_Window)) & SDL_WINDOW_MINIMIZED) != 0)
+    SDL_Delay(kMinimisedPauseMs);
   return due;
 }
 

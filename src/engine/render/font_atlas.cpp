@@ -80,6 +80,8 @@ bool FontAtlas::Load(std::string_view overridePath) {
   m_Font = std::move(font);
   m_Pixels.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
   ++m_Revision;
+  m_DirtyFirst = 0;
+  m_DirtyLast = kAtlasSize;
   Log::Infof("font: %s", m_Path.c_str());
   return true;
 }
@@ -147,6 +149,13 @@ const GlyphMetrics* FontAtlas::Glyph(char32_t codepoint, float pixelSize) {
       metrics.uv = {px * inv, py * inv, width * inv, height * inv};
       metrics.inAtlas = true;
       ++m_Revision;
+      if (m_DirtyFirst == m_DirtyLast) {
+        m_DirtyFirst = py;
+        m_DirtyLast = py + height;
+      } else {
+        m_DirtyFirst = std::min(m_DirtyFirst, py);
+        m_DirtyLast = std::max(m_DirtyLast, py + height);
+      }
     } else if (!m_FullLogged) {
       m_FullLogged = true;
       Log::Warningf("font: glyph atlas full (%d glyphs); further glyphs are left blank",
@@ -154,6 +163,12 @@ const GlyphMetrics* FontAtlas::Glyph(char32_t codepoint, float pixelSize) {
     }
   }
   return &m_Glyphs.emplace(key, metrics).first->second;
+}
+
+std::pair<int, int> FontAtlas::TakeDirtyRows() {
+  std::pair<int, int> rows{m_DirtyFirst, m_DirtyLast};
+  m_DirtyFirst = m_DirtyLast = 0;
+  return rows;
 }
 
 bool FontAtlas::HasGlyph(char32_t codepoint) const {

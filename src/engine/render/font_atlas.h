@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/ui_types.h"
@@ -70,6 +71,9 @@ class FontAtlas {
   const std::vector<std::uint8_t>& pixels() const { return m_Pixels; }
   /// Bumped whenever pixels change, so the renderer knows to upload.
   std::uint32_t revision() const { return m_Revision; }
+  /// Rows [first, last) changed since the last TakeDirtyRows; first == last when none. The
+  /// renderer uploads only this band.
+  std::pair<int, int> TakeDirtyRows();
   int glyphCount() const { return static_cast<int>(m_Glyphs.size()); }
 
  private:
@@ -84,6 +88,7 @@ class FontAtlas {
   std::unordered_map<std::uint64_t, GlyphMetrics> m_Glyphs;  // (size << 32) | codepoint
   int m_ShelfX = 0, m_ShelfY = 0, m_ShelfHeight = 0;
   std::uint32_t m_Revision = 0;
+  int m_DirtyFirst = 0, m_DirtyLast = 0;  // rows
   bool m_FullLogged = false;
 };
 

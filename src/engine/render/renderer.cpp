@@ -293,7 +293,6 @@ struct Renderer::Gpu {
   GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
   GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
   GLuint whiteTexture = 0, atlasTexture = 0;
-  std::uint32_t atlasRevision = 0;
   struct UiTexture {
     GLuint id = 0;
     std::uint32_t revision = 0;
@@ -622,12 +621,15 @@ void Renderer::DrawUi(int width, int height) {
   for (auto& [id, drawer] : m_Drawers) drawer(m_Ui);
   if (m_Ui.commands().empty()) return;
 
-  if (m_Font.revision() != g.atlasRevision && m_Font.loaded()) {
-    glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_RED,
-                    GL_UNSIGNED_BYTE, m_Font.pixels().data());
-    g.atlasRevision = m_Font.revision();
+  if (m_Font.loaded()) {
+    // New glyphs fill shelves top-down, so the changed band is usually a few rows.
+    if (auto [first, last] = m_Font.TakeDirtyRows(); first < last) {
+      glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kAtlasSize, last - first, GL_RED,
+                      GL_UNSIGNED_BYTE,
+                      m_Font.pixels().data() + static_cast<size_t>(first) * FontAtlas::kAtlasSize);
+    }
   }
 
   glDisable(GL_DEPTH_TEST);

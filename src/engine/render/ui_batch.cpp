@@ -133,7 +133,8 @@ void UiBatch::DrawGlyphRun(std::span<const PositionedGlyph> glyphs, const glm::v
   for (const PositionedGlyph& g : glyphs) {
     const GlyphMetrics* m = m_Font->Glyph(g.codepoint, g.pixelSize);
     if (m == nullptr || !m->inAtlas) continue;
-    const float left = g.x + m->bearingX, top = g.y + m->bearingY;
+    // Whole pixels keep the one-to-one raster sharp under bilinear sampling.
+    const float left = std::round(g.x + m->bearingX), top = std::round(g.y + m->bearingY);
     AddQuad(left, top - m->height, left + m->width, top, m->uv.x, m->uv.yMax(), m->uv.xMax(),
             m->uv.y, packed, kFontAtlasTexture);
   }

@@ -55,6 +55,23 @@ TEST_F(FontAtlasTest, RasterisesChineseAndLatinGlyphsOnceEach) {
   EXPECT_NE(m_Font.Glyph(U'废', 48.f), m_Font.Glyph(U'废', 32.f));
 }
 
+// The renderer uploads only the changed band; a glyph outside it would show as garbage.
+TEST_F(FontAtlasTest, DirtyRowsCoverEveryNewGlyphOnce) {
+  EXPECT_EQ(m_Font.TakeDirtyRows(), std::make_pair(0, engine::FontAtlas::kAtlasSize));
+  EXPECT_EQ(m_Font.TakeDirtyRows().first, m_Font.TakeDirtyRows().second);
+  const engine::GlyphMetrics* a = m_Font.Glyph(U'撤', 24.f);
+  const engine::GlyphMetrics* b = m_Font.Glyph(U'离', 60.f);
+  auto [first, last] = m_Font.TakeDirtyRows();
+  for (const engine::GlyphMetrics* g : {a, b}) {
+    const float size = engine::FontAtlas::kAtlasSize;
+    EXPECT_LE(first, g->uv.y * size);
+    EXPECT_GE(last, g->uv.yMax() * size);
+  }
+  m_Font.Glyph(U'撤', 24.f);
+  auto again = m_Font.TakeDirtyRows();
+  EXPECT_EQ(again.first, again.second);
+}
+
 TEST_F(FontAtlasTest, LayoutMetricsScaleWithSize) {
   EXPECT_NEAR(m_Font.Advance(U'厂', 40.f), 2.f * m_Font.Advance(U'厂', 20.f), 1e-3f);
   EXPECT_NEAR(m_Font.Advance(U'A', 32.f), m_Font.Glyph(U'A', 32.f)->advance, 1e-3f);
