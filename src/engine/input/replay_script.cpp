@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/log.h"
 #include "engine/input/gamepad_names.h"
 
 namespace engine {
@@ -21,13 +22,15 @@ std::string Got(const Json& value) {
 }
 
 // Fills `entry` from one parsed line, or returns the problem ("key: problem (got X)").
-std::string ReadLine(const Json& line, ReplayScript::Entry& entry) {
+// `unknown` receives the first key it does not know (usually a typo; warned, not refused).
+std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& unknown) {
   if (!line.is_object()) return "must be a JSON object" + Got(line);
   static constexpr std::string_view kKnown[] = {"frame", "key", "down", "pointer", "phase",
                                                 "x",     "y",   "axis", "value",   "button"};
   for (const auto& [name, unused] : line.items()) {
-    if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
-      return name + ": unknown key";
+    if (unknown.empty() &&
+        std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
+      unknown = name;
     }
   }
   const auto frame = line.find("frame");
@@ -153,11 +156,16 @@ ReplayLoadResult ReplayScript::Parse(std::string_view text, std::string_view lab
     }
     const Json parsed = Json::parse(line, nullptr, false);
     std::string problem;
+    std::string unknown;
     Entry entry;
     if (parsed.is_discarded()) {
       problem = "not valid JSON";
     } else {
-      problem = ReadLine(parsed, entry);
+      problem = ReadLine(parsed, entry, unknown);
+    }
+    if (!unknown.empty()) {
+      Log::Warningf("%.*s:%d: %s: unknown key; ignored", static_cast<int>(label.size()),
+                    label.data(), lineNumber, unknown.c_str());
     }
     if (!problem.empty()) {
       return {false, std::string(label) + ":" + std::to_string(lineNumber) + ": " + problem, 0};

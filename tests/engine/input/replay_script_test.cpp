@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/log_capture.h"
+
 namespace {
 
 using engine::InputEvent;
@@ -31,7 +33,6 @@ TEST(ReplayScript, RefusesBadLinesNamingFileLineAndProblem) {
        "run.jsonl:1: x: must be a finite number (got \"1\")"},
       {"{\"frame\":1,\"pointer\":64,\"phase\":\"up\",\"x\":1,\"y\":2}",
        "run.jsonl:1: pointer: must be a whole number in [0, 63] (got 64)"},
-      {"{\"frame\":1,\"fram\":2,\"key\":\"W\",\"down\":true}", "run.jsonl:1: fram: unknown key"},
       {"{\"frame\":1,\"key\":\"W\",\"pointer\":0,\"down\":true}",
        "run.jsonl:1: must have exactly one of key, pointer, axis or button"},
       {"{\"frame\":1,\"axis\":\"leftx\",\"value\":1.5}",
@@ -73,6 +74,15 @@ TEST(ReplayScript, ReadsEveryKindInFrameOrder) {
   EXPECT_EQ(entries[2].event.position, glm::vec2(10.5f, -3.f));
   EXPECT_EQ(entries[3].event.value, -0.5f);
   EXPECT_EQ(script.lastFrame(), 5);
+}
+
+TEST(ReplayScript, WarnsAboutUnknownKeysButKeepsTheLine) {
+  testing_support::LogCapture capture;
+  ReplayScript script;
+  const auto result =
+      script.Parse("{\"frame\":1,\"key\":\"W\",\"down\":true,\"dwon\":false}", "run.jsonl");
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Warning, "run.jsonl:1: dwon: unknown key; ignored"), 1);
 }
 
 TEST(ReplayScript, MissingFileIsAnError) {
