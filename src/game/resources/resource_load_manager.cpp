@@ -244,10 +244,13 @@ void ResourceLoadManager::SetActiveSceneByName(std::string_view name) {
 // --- Transitions ------------------------------------------------------------------------------
 
 engine::Routine ResourceLoadManager::StartLoadMenu() {
+  // Awaited operations are named locals: g++ 12 may destroy temporaries of a co_await twice.
+  engine::AsyncOperation step;
   GlobalMessageHub::OnSceneLoadStart.Invoke();
   RaiseProgress(10);
   engine::AssetGroupHandle data = LoadAllData();
-  co_await engine::WaitFor(data.operation());
+  step = data.operation();
+  co_await engine::WaitFor(step);
   if (!data.succeeded()) {
     engine::Log::Error("LoadManager: the game data did not load; the menu is not shown");
     m_TransitionRunning = false;
@@ -258,11 +261,13 @@ engine::Routine ResourceLoadManager::StartLoadMenu() {
   if (ItemManager* items = ItemManager::Instance()) {
     items->SetGunModelSource(ReferenceAssetInstantiator(InstantiateGunModel));
   }
-  co_await engine::WaitFor(LoadAssetsByAssetKey(sfxUnitAssetKey).operation());
+  step = LoadAssetsByAssetKey(sfxUnitAssetKey).operation();
+  co_await engine::WaitFor(step);
 
   GenPools(sfxUnitAssetKey);
   RaiseProgress(30);
-  co_await engine::WaitFor(LoadAssetsByAssetKey(menuUIAssetKey).operation());
+  step = LoadAssetsByAssetKey(menuUIAssetKey).operation();
+  co_await engine::WaitFor(step);
 
   GenPools(menuUIAssetKey);
   RaiseProgress(50);
@@ -281,25 +286,32 @@ engine::Routine ResourceLoadManager::StartLoadMenu() {
 }
 
 engine::Routine ResourceLoadManager::FromMenu2Level() {
+  // Awaited operations are named locals: g++ 12 may destroy temporaries of a co_await twice.
+  engine::AsyncOperation step;
   AudioMessageHub::StopMenuBGM.Invoke();
   GlobalMessageHub::OnSceneLoadStart.Invoke();
   engine::SceneManager* scenes = Scenes();
   if (scenes != nullptr && scenes->GetSceneByName(mainMenuSceneKey) != nullptr) {
-    co_await engine::WaitFor(scenes->UnloadSceneAsync(mainMenuSceneKey));
+    step = scenes->UnloadSceneAsync(mainMenuSceneKey);
+    co_await engine::WaitFor(step);
   }
   menuSceneLevelHandle = engine::AsyncOperation();
 
   DestroyPools(menuUIAssetKey);
   UnloadAssetByAssetKey(menuUIAssetKey);
   RaiseProgress(10);
-  co_await engine::WaitFor(LoadAssetsByAssetKey(uiAssetKey).operation());
-  co_await engine::WaitFor(LoadAssetsByAssetKey(gunAssetKey).operation());
-  co_await engine::WaitFor(LoadAssetsByAssetKey(fxAssetKey).operation());
-  co_await engine::WaitFor(
-      LoadAssetsByAssetKey(itemPickableKey, [](std::string_view guid, engine::GameObject* go) {
-        if (ItemManager* items = ItemManager::Instance()) items->FetchItemPickable(guid, go);
-      }).operation());
-  co_await engine::WaitFor(LoadAssetsByAssetKey(ammoCasingAssetKey).operation());
+  step = LoadAssetsByAssetKey(uiAssetKey).operation();
+  co_await engine::WaitFor(step);
+  step = LoadAssetsByAssetKey(gunAssetKey).operation();
+  co_await engine::WaitFor(step);
+  step = LoadAssetsByAssetKey(fxAssetKey).operation();
+  co_await engine::WaitFor(step);
+  step = LoadAssetsByAssetKey(itemPickableKey, [](std::string_view guid, engine::GameObject* go) {
+           if (ItemManager* items = ItemManager::Instance()) items->FetchItemPickable(guid, go);
+         }).operation();
+  co_await engine::WaitFor(step);
+  step = LoadAssetsByAssetKey(ammoCasingAssetKey).operation();
+  co_await engine::WaitFor(step);
 
   RaiseProgress(30);
   co_await engine::WaitSeconds(kBeforeLevelLoadSeconds);
@@ -311,14 +323,15 @@ engine::Routine ResourceLoadManager::FromMenu2Level() {
     gameLevelHandle.SetAllowSceneActivation(false);
   }
   engine::AsyncOperation level = gameLevelHandle;
-  co_await engine::WaitUntil([level] {
-    return level.isDone() || level.progress() >= engine::SceneManager::kLoadedProgress;
-  });
+  while (!level.isDone() && level.progress() < engine::SceneManager::kLoadedProgress) {
+    co_await engine::NextFrame();
+  }
   co_await engine::WaitSeconds(kAfterLevelLoadedSeconds);
 
   RaiseProgress(70);
   if (scenes != nullptr && !gameLevelHandle.isDone()) {
-    co_await engine::WaitFor(scenes->ActivateSceneAsync(sceneKey));
+    step = scenes->ActivateSceneAsync(sceneKey);
+    co_await engine::WaitFor(step);
   }
   if (!gameLevelHandle.succeeded()) {
     engine::Log::Error("LoadManager: the level \"" + sceneKey + "\" did not load");
@@ -339,11 +352,14 @@ engine::Routine ResourceLoadManager::FromMenu2Level() {
 }
 
 engine::Routine ResourceLoadManager::FromLevel2Menu() {
+  // Awaited operations are named locals: g++ 12 may destroy temporaries of a co_await twice.
+  engine::AsyncOperation step;
   AudioMessageHub::PlayMenuBGM.Invoke();
   GlobalMessageHub::OnSceneLoadStart.Invoke();
   engine::SceneManager* scenes = Scenes();
   if (scenes != nullptr && scenes->GetSceneByName(sceneKey) != nullptr) {
-    co_await engine::WaitFor(scenes->UnloadSceneAsync(sceneKey));
+    step = scenes->UnloadSceneAsync(sceneKey);
+    co_await engine::WaitFor(step);
   }
   gameLevelHandle = engine::AsyncOperation();
 
@@ -359,7 +375,8 @@ engine::Routine ResourceLoadManager::FromLevel2Menu() {
   UnloadAssetByAssetKey(itemPickableKey);
   UnloadAssetByAssetKey(ammoCasingAssetKey);
   RaiseProgress(50);
-  co_await engine::WaitFor(LoadAssetsByAssetKey(menuUIAssetKey).operation());
+  step = LoadAssetsByAssetKey(menuUIAssetKey).operation();
+  co_await engine::WaitFor(step);
 
   GenPools(menuUIAssetKey);
   RaiseProgress(70);
