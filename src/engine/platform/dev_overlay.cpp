@@ -65,8 +65,8 @@ void DevOverlay::Draw(const Engine& engine, const FrameTimeStats& frames,
                      "frame ms", 0.f, 50.f, ImVec2(240, 60));
     ImGui::Separator();
     ImGui::Text("draw calls %d  triangles %d", render.drawCalls, render.triangles);
-    ImGui::Text("meshes %d  particles %d  point lights %d", render.meshInstances, render.particles,
-                render.pointLights);
+    ImGui::Text("meshes %d (culled %d)  particles %d  point lights %d", render.meshInstances,
+                render.culled, render.particles, render.pointLights);
     ImGui::Text("entities %d  components %d", engine.objectCount(), engine.componentCount());
   }
   ImGui::End();

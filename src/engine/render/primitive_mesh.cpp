@@ -11,9 +11,10 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 24;  // around the Y axis
-constexpr int kSphereRings = 16;    // pole to pole
-constexpr int kCapRings = 8;        // per capsule hemisphere
+// Greybox shapes read as round at these counts; software rendering pays for every vertex.
+constexpr int kRoundSegments = 16;  // around the Y axis
+constexpr int kSphereRings = 12;    // pole to pole
+constexpr int kCapRings = 5;        // per capsule hemisphere
 
 std::uint32_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal) {
   mesh.vertices.push_back({position, glm::normalize(normal)});
@@ -148,6 +149,22 @@ std::optional<ProceduralTexture> ProceduralTextureFromName(std::string_view name
   for (const auto& [text, texture] : kNames)
     if (text == name) return texture;
   return std::nullopt;
+}
+
+float PrimitiveBoundingRadius(PrimitiveKind kind) {
+  switch (kind) {
+    case PrimitiveKind::Box:
+      return 0.8660254f;  // half the cube's diagonal
+    case PrimitiveKind::Sphere:
+      return 0.5f;
+    case PrimitiveKind::Capsule:
+      return 1.f;
+    case PrimitiveKind::Cylinder:
+      return 1.118034f;  // rim corner: sqrt(0.5^2 + 1^2)
+    case PrimitiveKind::Plane:
+      return 7.0710678f;  // corner of the 10 m square
+  }
+  return 1.f;
 }
 
 void BuildPrimitiveMesh(PrimitiveKind kind, MeshData& out) {

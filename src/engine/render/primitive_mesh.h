@@ -31,6 +31,9 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
 };
 
+/// Radius of the smallest origin-centred sphere holding the unscaled shape, in metres.
+float PrimitiveBoundingRadius(PrimitiveKind kind);
+
 /// Fills `out` (cleared first) with the shape of `kind`.
 void BuildPrimitiveMesh(PrimitiveKind kind, MeshData& out);
 

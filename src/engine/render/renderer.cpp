@@ -15,6 +15,7 @@
 #include "engine/base/quat.h"
 #include "engine/render/billboard.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_renderer.h"
@@ -476,10 +477,19 @@ void Renderer::DrawScene(int width, int height) {
   const glm::vec3 fog{settings.fogStart, settings.fogEnd, settings.fog ? 1.f : 0.f};
 
   for (auto& list : g.instances) list.clear();
-  for (const MeshRenderer* renderer : RenderRegistry::List<MeshRenderer>()) {
-    g.instances[static_cast<size_t>(renderer->kind())].push_back(
-        MakeInstance(renderer->transform()->localToWorldMatrix(), renderer->material()));
-  }
+  const Frustum frustum = Frustum::FromViewProjection(viewProjection);
+  auto add = [&](PrimitiveKind kind, const glm::mat4& model, const Material& material) {
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
+    if (!frustum.IntersectsSphere(glm::vec3(model[3]), PrimitiveBoundingRadius(kind) * scale)) {
+      ++m_Stats.culled;
+      return;
+    }
+    g.instances[static_cast<size_t>(kind)].push_back(MakeInstance(model, material));
+  };
+  for (const MeshRenderer* renderer : RenderRegistry::List<MeshRenderer>())
+    add(renderer->kind(), renderer->transform()->localToWorldMatrix(), renderer->material());
   for (const ModelRenderer* renderer : RenderRegistry::List<ModelRenderer>()) {
     if (!renderer->model()) continue;
     const glm::mat4& world = renderer->transform()->localToWorldMatrix();
@@ -487,8 +497,7 @@ void Renderer::DrawScene(int width, int height) {
       glm::mat4 local = glm::translate(glm::mat4(1.f), part.position) *
                         glm::mat4_cast(Quat::Euler(part.eulerDegrees)) *
                         glm::scale(glm::mat4(1.f), part.scale);
-      g.instances[static_cast<size_t>(part.kind)].push_back(
-          MakeInstance(world * local, part.material));
+      add(part.kind, world * local, part.material);
     }
   }
 

@@ -16,6 +16,7 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int meshInstances = 0;  // primitives drawn, model parts included
+  int culled = 0;         // primitives skipped as outside the view
   int particles = 0;      // particles and billboards
   int pointLights = 0;    // point lights used (nearest the camera)
 };

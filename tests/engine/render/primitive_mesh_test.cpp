@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 namespace {
@@ -31,15 +33,19 @@ TEST(PrimitiveMesh, ShapesHaveTheirDocumentedSizeAndFaceOutwards) {
     ASSERT_FALSE(mesh.indices.empty());
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
     glm::vec3 lo(1e9f), hi(-1e9f);
+    float farthest = 0.f;
     for (const engine::MeshVertex& v : mesh.vertices) {
       lo = glm::min(lo, v.position);
       hi = glm::max(hi, v.position);
+      farthest = std::max(farthest, glm::length(v.position));
       EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
     }
     for (int axis = 0; axis < 3; ++axis) {
       EXPECT_NEAR(lo[axis], c.min[axis], 1e-4f);
       EXPECT_NEAR(hi[axis], c.max[axis], 1e-4f);
     }
+    // Culling trusts this radius: too small and visible shapes vanish at the screen edge.
+    EXPECT_NEAR(engine::PrimitiveBoundingRadius(c.kind), farthest, 1e-4f);
     int inward = 0, degenerate = 0;
     for (size_t i = 0; i < mesh.indices.size(); i += 3) {
       ASSERT_LT(mesh.indices[i + 2], mesh.vertices.size());
