@@ -28,6 +28,7 @@
 #include "game/resources/level_nav_mesh.h"
 #include "game/resources/pool_manager.h"
 #include "game/resources/poolable_object.h"
+#include "support/alloc_counter.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -278,6 +279,17 @@ TEST_F(Transitions, AnEmptiedLootPileJoinsThePoolOfItsKind) {
   EXPECT_FALSE(pile->activeSelf());
   EXPECT_EQ(pool->IdleCount(), 4);
   EXPECT_EQ(pile->transform()->parent(), pool->PoolRootObject()->transform());
+}
+
+TEST_F(Transitions, TheLoadedLevelTicksWithoutAllocating) {
+  GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
+  RunUntilIdle();
+  GlobalMessageHub::RequestLoadLevel.Invoke(0);
+  RunUntilIdle();
+  for (int i = 0; i < 10; ++i) engine.Tick();
+  testing_support::AllocationCounter counter;
+  for (int i = 0; i < 120; ++i) engine.Tick();
+  EXPECT_EQ(counter.Allocations(), 0u);
 }
 
 class LevelNavigation : public Transitions {
