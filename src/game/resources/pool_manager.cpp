@@ -1,5 +1,6 @@
 #include "game/resources/pool_manager.h"
 
+#include <limits>
 #include <utility>
 
 #include "engine/assets/asset_catalog.h"
@@ -49,8 +50,11 @@ PoolAssetDataSO ReadPoolAssetData(const engine::JsonDocument& document,
       skipped["assetRef"].Error("names no asset of the catalogue");
       continue;
     }
-    // Negative counts are kept: the pool reports them when it is built.
-    const int initCount = skipped.RequireInt("initCount", 0);
+    // Negative counts are kept: the pool reports them when it is built. A refused count is
+    // dropped rather than read as 0, which would mean ten copies.
+    constexpr int kRefused = std::numeric_limits<int>::min();
+    const int initCount = skipped.RequireInt("initCount", kRefused);
+    if (initCount == kRefused) continue;
     data.poolAssetList.push_back(PoolingAssetConfig{AssetReference{*guid}, initCount});
   }
   data.importCount = root.GetInt("importCount", 0);

@@ -169,4 +169,23 @@ TEST_F(Pools, PooledEffectsReturnThemselvesAfterTheirDelay) {
   EXPECT_NE(effect->gameObject()->GetComponent<game::PooledEffect>(), nullptr);
 }
 
+TEST_F(Pools, BadPoolEntriesAreReportedWithFileAndKeyAndSkipped) {
+  LogCapture log;
+  int errors = 0;
+  game::PoolAssetDataSO data = game::PoolAssetDataSO::Parse(
+      R"({"poolAssetList": [{"assetRef": "12", "initCount": 3},
+          {"assetRef": "ffffffffffffffffffffffffffffffff", "initCount": 3},
+          {"assetRef": "000000000000000000000000000000a1", "initCount": 1.5},
+          {"assetRef": "000000000000000000000000000000a1", "initCount": -1}]})",
+      "data/pools.json", &loader->Catalog(), &errors);
+  EXPECT_EQ(errors, 3);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "data/pools.json: poolAssetList[1].assetRef: names no asset of the "
+                      "catalogue (got \"ffffffffffffffffffffffffffffffff\"); entry skipped"),
+            1);
+  // A negative count is kept for the pool to report when it is built.
+  ASSERT_EQ(data.PoolAssetList().size(), 1u);
+  EXPECT_EQ(data.PoolAssetList()[0].initCount, -1);
+}
+
 }  // namespace
