@@ -5,6 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "game/core/thread_util.h"
 #include "game/items/item_manager.h"
+#include "game/raid/raid_scene.h"
 #include "game/resources/game_layers.h"
 #include "game/resources/pool_manager.h"
 #include "game/resources/resource_load_manager.h"
@@ -40,6 +41,8 @@ bool AddResourceManagers(const std::filesystem::path& dataFolder) {
   if (loaderObject != nullptr) {
     auto* loader = loaderObject->AddComponent<game::ResourceLoadManager>();
     ready = loader->LoadCatalog(dataFolder);
+    // The level's spawn marker brings the player, its camera and the touch controls.
+    ready = game::RaidScene::Register(loader->Catalog().prefabs(), dataFolder) && ready;
     if (engine::GameObject* poolsObject = engine::GameObject::Create("PoolManager")) {
       auto* pools = poolsObject->AddComponent<game::PoolManager>();
       int errors = 0;

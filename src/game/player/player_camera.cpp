@@ -1,0 +1,175 @@
+#include "game/player/player_camera.h"
+
+#include <cmath>
+
+#include "engine/base/vector.h"
+#include "engine/loop/time.h"
+#include "engine/scene/transform.h"
+#include "game/items/i_weapon_equipment.h"
+#include "game/items/weapon_data_so.h"
+#include "game/items/weapon_instance.h"
+#include "game/player/player_entity.h"
+
+namespace game {
+
+float WrapAngleUtil::WrapAngle(float angle) {
+  const float a = std::fmod(std::fabs(angle), 360.f);
+  const float sign = angle >= 0.f ? 1.f : -1.f;
+  return sign * (a > 180.f ? a - 360.f : a);
+}
+
+void PlayerCamera::OnEntityStart() {
+  // The body and view come placed (the spawn point's heading); the look starts from there.
+  const engine::Transform* body = playerRoot.Get();
+  const engine::Transform* view = lookRoot.Get();
+  SetInputAngles(view != nullptr ? WrapAngleUtil::WrapAngle(view->localEulerAngles().x) : 0.f,
+                 body != nullptr ? WrapAngleUtil::WrapAngle(body->localEulerAngles().y) : 0.f);
+}
+
+void PlayerCamera::SetInputAngles(float pitch, float yaw) {
+  lookRotEulerX_Input = pitch;
+  playerRotEulerY_Input = WrapAngleUtil::WrapAngle(yaw);
+  lookRotEulerX_Sum = lookRotEulerX_Input + lookRotEulerX_Recoil;
+  playerRotEulerY_Sum = playerRotEulerY_Input + playerRotEulerY_Recoil;
+}
+
+void PlayerCamera::OnDestroy() {
+  UnRegisterWeapon();
+}
+
+void PlayerCamera::LateUpdate() {
+  RecoilUpdate();
+  RotateView();
+}
+
+glm::vec2 PlayerCamera::FetchInput() {
+  const PlayerEntity* player = Player();
+  const glm::vec2 look = player != nullptr ? player->LookInput() : glm::vec2(0.f);
+  const float dt = engine::Time::deltaTime();
+  inputDifference = {-look.y * verticalSensitivity * dt, look.x * horizontalSensitivity * dt};
+  return inputDifference;
+}
+
+void PlayerCamera::RotateView() {
+  const glm::vec2 delta = FetchInput();
+  playerRotEulerY_Input = WrapAngleUtil::WrapAngle(playerRotEulerY_Input + delta.y);
+  playerRotEulerY_Sum = playerRotEulerY_Input + playerRotEulerY_Recoil;
+  if (engine::Transform* body = playerRoot.Get()) {
+    body->SetLocalEulerAngles({0.f, playerRotEulerY_Sum, 0.f});
+  }
+
+  float p = lookRotEulerX_Input + delta.x;
+  float s = p + lookRotEulerX_Recoil;
+  // The limit takes the excess out of the player's own pitch, never out of the recoil.
+  if (s < -upperLookAngleThreshold) {
+    s = -upperLookAngleThreshold;
+    p = s - lookRotEulerX_Recoil;
+  } else if (s > downLookAngleThreshold) {
+    s = downLookAngleThreshold;
+    p = s - lookRotEulerX_Recoil;
+  }
+  lookRotEulerX_Sum = s;
+  lookRotEulerX_Input = p;
+  if (engine::Transform* view = lookRoot.Get()) view->SetLocalEulerAngles({s, 0.f, 0.f});
+}
+
+void PlayerCamera::RegisterWeapon(WeaponInstance* w) {
+  UnRegisterWeapon();
+  if (w == nullptr) return;
+  m_WeaponData = w->WeaponData();
+  resetAutoCountSeconds = m_WeaponData != nullptr ? m_WeaponData->RecoverCountInterval() : 0.f;
+  perkRecoilFactor = w->PerkReduceRecoil() ? kReduceRecoilFactor : 1.f;
+  IWeaponEquipment* weapon = w->WeaponComp();
+  if (weapon == nullptr) return;
+  m_ListenedWeapon = weapon;
+  weapon->Firing().AddListener({this, &PlayerCamera::OnFiring});
+  weapon->RecoverRecoil().AddListener({this, &PlayerCamera::CheckForRecoverRecoil});
+}
+
+void PlayerCamera::UnRegisterWeapon() {
+  if (m_ListenedWeapon == nullptr) return;
+  m_ListenedWeapon->Firing().RemoveListener({this, &PlayerCamera::OnFiring});
+  m_ListenedWeapon->RecoverRecoil().RemoveListener({this, &PlayerCamera::CheckForRecoverRecoil});
+  m_ListenedWeapon = nullptr;
+}
+
+glm::vec2 PlayerCamera::CurRecoilPattern() const {
+  if (m_WeaponData == nullptr) return glm::vec2(0.f);
+  const auto& pattern = m_WeaponData->SprayPattern();
+  return curAutoFireCount >= 0 && curAutoFireCount < static_cast<int>(pattern.size())
+             ? pattern[static_cast<std::size_t>(curAutoFireCount)]
+             : glm::vec2(0.f);
+}
+
+float PlayerCamera::RecoverSpeed() const {
+  return m_WeaponData != nullptr ? m_WeaponData->RecoverSpeed() : 0.f;
+}
+
+void PlayerCamera::OnFiring() {
+  if (m_WeaponData == nullptr || m_WeaponData->SprayPattern().empty()) return;
+  const auto& pattern = m_WeaponData->SprayPattern();
+  if (curAutoFireCount > static_cast<int>(pattern.size()) - 1) curAutoFireCount = 0;
+  if (curAutoFireCount == 0) {
+    baseInputRot = {lookRotEulerX_Input, playerRotEulerY_Input};
+    curRecoilTarget = glm::vec2(0.f);
+  }
+  const glm::vec2 kick = pattern[static_cast<std::size_t>(curAutoFireCount)];
+  curRecoilTarget.x += kick.x * perkRecoilFactor;
+  curRecoilTarget.y -= kick.y * perkRecoilFactor;
+  const int magSize = m_WeaponData->MagSize();
+  curAutoFireCount = curAutoFireCount + 1 > magSize + 1 ? magSize + 1 : curAutoFireCount + 1;
+  CancelInvoke("ResetAutoCount");
+  Invoke("ResetAutoCount", resetAutoCountSeconds, [this] { curAutoFireCount = 0; });
+}
+
+void PlayerCamera::RecoilUpdate() {
+  const float dt = engine::Time::deltaTime();
+  if (curRecoilState == RecoilState::OnRecoil) {
+    curRecoilOffset = engine::Vector2::SmoothDamp(curRecoilOffset, curRecoilTarget, recoilRef,
+                                                  kRecoilSmoothSeconds, dt);
+  } else {
+    lastRecoilOffset = curRecoilOffset;
+    curRecoilOffset = engine::Vector2::SmoothDamp(curRecoilOffset, curRecoverTarget, recoverRef,
+                                                  curRecoverTime, dt);
+    // The player's own look this frame outweighs the glide: the player takes over.
+    if (engine::Vector2::SqrMagnitude(inputDifference) >
+        engine::Vector2::SqrMagnitude(curRecoilOffset - lastRecoilOffset)) {
+      CollapseRecoil();
+    }
+    if (engine::Vector2::SqrMagnitude(curRecoilOffset - curRecoverTarget) < kRecoverDoneSqr) {
+      CollapseRecoil();
+      return;
+    }
+  }
+  lookRotEulerX_Recoil = curRecoilOffset.y;
+  playerRotEulerY_Recoil = curRecoilOffset.x;
+}
+
+void PlayerCamera::CheckForRecoverRecoil() {
+  const PlayerEntity* player = Player();
+  if (player != nullptr && player->TriggerButtonPressed && !player->IsCurWeaponMagDry()) return;
+  const float diff = lookRotEulerX_Input - baseInputRot.x;
+  const float kick = std::fabs(curRecoilOffset.y);
+  const float speed = RecoverSpeed();
+  if (diff >= 0.f && diff < kick && speed > 0.f) {
+    curRecoverTarget = {0.f, -diff};
+    curRecoilState = RecoilState::OnRecover;
+    curRecoverTime = std::fabs(curRecoilOffset.y - diff) / speed;
+    return;
+  }
+  CollapseRecoil();
+}
+
+void PlayerCamera::CollapseRecoil() {
+  lookRotEulerX_Input = lookRotEulerX_Sum;
+  playerRotEulerY_Input = playerRotEulerY_Sum;
+  lookRotEulerX_Recoil = 0.f;
+  playerRotEulerY_Recoil = 0.f;
+  curRecoilTarget = glm::vec2(0.f);
+  curRecoilOffset = glm::vec2(0.f);
+  recoilRef = glm::vec2(0.f);
+  recoverRef = glm::vec2(0.f);
+  curRecoilState = RecoilState::OnRecoil;
+}
+
+}  // namespace game

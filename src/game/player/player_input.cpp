@@ -1,0 +1,197 @@
+#include "game/player/player_input.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/input/input_system.h"
+#include "game/core/hubs/global_message_hub.h"
+#include "game/core/hubs/ingame_message_hub.h"
+#include "game/core/hubs/input_message_hub.h"
+#include "game/core/hubs/item_operation_message_hub.h"
+#include "game/core/hubs/setting_message_hub.h"
+#include "game/player/player_entity.h"
+#include "game/player/simple_button.h"
+#include "game/player/touch_handler.h"
+#include "game/save/save_records.h"
+
+namespace game {
+namespace {
+
+bool Pressed(const TouchHandler* handler) {
+  return handler != nullptr && handler->IsPressed();
+}
+bool Down(const TouchHandler* handler) {
+  return handler != nullptr && handler->IsButtonDown();
+}
+bool Up(const TouchHandler* handler) {
+  return handler != nullptr && handler->IsButtonUp();
+}
+bool Held(const SimpleButton* button) {
+  return button != nullptr && button->ButtonPressed();
+}
+bool Down(const SimpleButton* button) {
+  return button != nullptr && button->ButtonDown();
+}
+bool Up(const SimpleButton* button) {
+  return button != nullptr && button->ButtonUp();
+}
+
+}  // namespace
+
+void PlayerInput::Awake() {
+  InputMessageHub::RegisterCtrlHandler.AddListener({this, &PlayerInput::RegisterCtrlHandler});
+  InputMessageHub::RegisterButton.AddListener({this, &PlayerInput::RegisterButton});
+  InputMessageHub::OnScreenUIOpen.AddListener({this, &PlayerInput::OnScreenUIOpen});
+  InputMessageHub::OnScreenUIClose.AddListener({this, &PlayerInput::OnScreenUIClose});
+  SettingMessageHub::OnScreenViewSensitivityChange.AddListener(
+      {this, &PlayerInput::OnScreenViewSensitivityChange});
+  SettingMessageHub::OnHandleViewSensitivityChange.AddListener(
+      {this, &PlayerInput::OnHandleViewSensitivityChange});
+}
+
+void PlayerInput::OnDestroy() {
+  InputMessageHub::RegisterCtrlHandler.RemoveListener({this, &PlayerInput::RegisterCtrlHandler});
+  InputMessageHub::RegisterButton.RemoveListener({this, &PlayerInput::RegisterButton});
+  InputMessageHub::OnScreenUIOpen.RemoveListener({this, &PlayerInput::OnScreenUIOpen});
+  InputMessageHub::OnScreenUIClose.RemoveListener({this, &PlayerInput::OnScreenUIClose});
+  SettingMessageHub::OnScreenViewSensitivityChange.RemoveListener(
+      {this, &PlayerInput::OnScreenViewSensitivityChange});
+  SettingMessageHub::OnHandleViewSensitivityChange.RemoveListener(
+      {this, &PlayerInput::OnHandleViewSensitivityChange});
+}
+
+void PlayerInput::OnEntityStart() {
+  isMobile = true;
+  lockFlag = false;
+  if (const PlayerSettingSaveData* settings = GlobalMessageHub::RequestSettingSaveData.Invoke()) {
+    settingScreenViewSens = settings->screenViewSensitivity;
+    settingHandleViewSens = settings->handleViewSensitivity;
+  }
+}
+
+void PlayerInput::RegisterCtrlHandler(TouchHandler* handler) {
+  if (handler == nullptr) return;
+  const auto handle = engine::Handle<TouchHandler>::From(handler);
+  switch (handler->StickType()) {
+    case StickType::Move:
+      moveHandler = handle;
+      break;
+    case StickType::Fire:
+      fireHandler = handle;
+      break;
+    case StickType::View:
+      viewHandler = handle;
+      break;
+  }
+}
+
+void PlayerInput::RegisterButton(SimpleButton* button) {
+  if (button == nullptr) return;
+  const auto handle = engine::Handle<SimpleButton>::From(button);
+  switch (button->ButtonType()) {
+    case ButtonType::Jump:
+      jumpButton = handle;
+      break;
+    case ButtonType::Crouch:
+      crouchButton = handle;
+      break;
+    case ButtonType::Reload:
+      reloadButton = handle;
+      break;
+    case ButtonType::Aim:
+      aimButton = handle;
+      break;
+    case ButtonType::Backpacks:
+      backpackButton = handle;
+      break;
+    case ButtonType::Fire:
+      fireButton = handle;
+      break;
+  }
+}
+
+void PlayerInput::OnScreenUIOpen() {
+  lockFlag = true;
+  ApplyLock();
+}
+
+void PlayerInput::OnScreenUIClose() {
+  lockFlag = false;
+}
+
+void PlayerInput::OnScreenViewSensitivityChange(float value) {
+  settingScreenViewSens = value;
+}
+void PlayerInput::OnHandleViewSensitivityChange(float value) {
+  settingHandleViewSens = value;
+}
+
+bool PlayerInput::IsLocked() {
+  if (lockFlag) return true;
+  const PlayerEntity* player = Player();
+  return player != nullptr && player->IsDead();
+}
+
+void PlayerInput::ApplyLock() {
+  if (engine::InputSystem* input = engine::InputSystem::Current()) input->SetMouseLook(false);
+  PlayerEntity* player = Player();
+  if (player == nullptr) return;
+  player->SetLookInput(glm::vec2(0.f));
+  player->TriggerButtonPressed = false;
+  // A press made just before the lock would otherwise act behind the screen: a hop or a crouch
+  // toggle under the pause screen.
+  player->ClearInputPulses();
+}
+
+void PlayerInput::Update() {
+  PlayerEntity* player = Player();
+  if (player == nullptr) return;
+  const bool locked = IsLocked();
+  DesktopFrame desktop;
+  if (engine::InputSystem* input = engine::InputSystem::Current()) {
+    desktop = m_Desktop.Read(*input, locked);
+  }
+  const TouchHandler* move = moveHandler.Get();
+  const TouchHandler* fire = fireHandler.Get();
+  const TouchHandler* view = viewHandler.Get();
+
+  glm::vec2 moveInput = move != nullptr ? move->InputHandleV() : glm::vec2(0.f);
+  moveInput += desktop.move;
+  const float moveLength = glm::length(moveInput);
+  player->SetMoveInput(moveLength > 1.f ? moveInput / moveLength : moveInput);
+
+  if (Down(backpackButton.Get()) || desktop.backpackDown) player->OnBackPackButtonDown().Invoke();
+
+  if (locked) {
+    ApplyLock();
+    return;
+  }
+
+  glm::vec2 look{0.f};
+  if (Pressed(fire)) {
+    look = fire->InputHandleV() * settingHandleViewSens;
+  } else if (Pressed(view)) {
+    look = view->InputHandleV() * settingScreenViewSens;
+  }
+  look += desktop.mouseLook * (kMouseLookSensitivity * settingScreenViewSens);
+  look += desktop.stickLook * (kGamepadLookSpeed * settingHandleViewSens);
+  player->SetLookInput(look);
+
+  const SimpleButton* fireBtn = fireButton.Get();
+  player->LastTriggerButtonPressed = player->TriggerButtonPressed;
+  player->TriggerButtonPressed = Pressed(fire) || Held(fireBtn) || desktop.triggerPressed;
+  player->TriggerButtonDown = Down(fire) || Down(fireBtn) || desktop.triggerDown;
+  player->TriggerButtonUp = Up(fire) || Up(fireBtn) || desktop.triggerUp;
+  if (player->TriggerButtonDown) player->OnTriggerButtonDown().Invoke();
+  if (player->TriggerButtonUp) player->OnTriggerButtonUp().Invoke();
+
+  player->JumpButtonDown = Down(jumpButton.Get()) || desktop.jumpDown;
+  player->ReloadButtonDown = Down(reloadButton.Get()) || desktop.reloadDown;
+  player->CrouchButtonDown = Down(crouchButton.Get()) || desktop.crouchDown;
+  player->AimButtonDown = Down(aimButton.Get()) || desktop.aimDown;
+  player->RunButtonPressed = (move != nullptr && move->IsForwardOverDrag()) || desktop.run;
+
+  if (desktop.slotDown >= 0) ItemOperationMessageHub::SwapGunByIdx.Invoke(desktop.slotDown);
+  if (desktop.pauseDown) IngameMessageHub::RequestPauseGame.Invoke();
+}
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/scene/handle.h"
+#include "game/player/desktop_input.h"
+#include "game/player/player_component.h"
+
+namespace game {
+
+class SimpleButton;
+class TouchHandler;
+
+/// The player's input: collects the raid's touch areas and buttons as they announce
+/// themselves, and once per frame copies them, together with the desktop controls, into the
+/// player's input fields. Screens that cover the game lock it; so does death.
+class PlayerInput final : public PlayerComponent {
+ public:
+  /// Mouse motion counts like finger motion on the look pad with this sensitivity.
+  static constexpr float kMouseLookSensitivity = 5.f;
+  /// Look input of a fully deflected right stick, before the handle sensitivity setting.
+  static constexpr float kGamepadLookSpeed = 100.f;
+
+  void OnEntityStart() override;
+
+  bool IsMobile() const { return isMobile; }
+  bool LockFlag() const { return lockFlag; }
+  /// Locked by a screen, or the player is dead.
+  bool IsLocked();
+  float SettingHandleViewSens() const { return settingHandleViewSens; }
+  float SettingScreenViewSens() const { return settingScreenViewSens; }
+  TouchHandler* MoveHandler() const { return moveHandler.Get(); }
+  TouchHandler* FireHandler() const { return fireHandler.Get(); }
+  TouchHandler* ViewHandler() const { return viewHandler.Get(); }
+
+  void RegisterCtrlHandler(TouchHandler* handler);
+  void RegisterButton(SimpleButton* button);
+  void OnScreenUIOpen();
+  void OnScreenUIClose();
+  void OnScreenViewSensitivityChange(float value);
+  void OnHandleViewSensitivityChange(float value);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  /// What a lock takes away: the look, the trigger and this frame's presses.
+  void ApplyLock();
+
+  bool isMobile = false;
+  engine::Handle<TouchHandler> moveHandler;
+  engine::Handle<TouchHandler> fireHandler;
+  engine::Handle<TouchHandler> viewHandler;
+  engine::Handle<SimpleButton> reloadButton;
+  engine::Handle<SimpleButton> crouchButton;
+  engine::Handle<SimpleButton> jumpButton;
+  engine::Handle<SimpleButton> aimButton;
+  engine::Handle<SimpleButton> backpackButton;
+  engine::Handle<SimpleButton> fireButton;
+  bool lockFlag = false;
+  float settingHandleViewSens = 0.4f;
+  float settingScreenViewSens = 0.4f;
+  DesktopInput m_Desktop;
+};
+
+}  // namespace game

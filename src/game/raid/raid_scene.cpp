@@ -1,0 +1,387 @@
+#include "game/raid/raid_scene.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/assets/prefab_registry.h"
+#include "engine/base/json.h"
+#include "engine/base/log.h"
+#include "engine/input/screen_mapping.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/player/player_camera.h"
+#include "game/player/player_entity.h"
+#include "game/player/player_factory.h"
+#include "game/player/player_input.h"
+#include "game/ui/raid/crosshair_placeholder.h"
+
+namespace game {
+namespace {
+
+constexpr glm::vec2 kReference = engine::ScreenMapping::kReferenceResolution;
+constexpr float kKnobFraction = 0.8f;  // knob diameter per stick radius
+constexpr float kLabelSize = 26.f;     // interface units
+constexpr glm::vec4 kBaseColour{1.f, 1.f, 1.f, 0.3f};
+constexpr glm::vec4 kKnobColour{1.f, 1.f, 1.f, 0.45f};
+constexpr glm::vec4 kFireKnobColour{1.f, 0.35f, 0.3f, 0.5f};
+constexpr glm::vec4 kButtonColour{0.1f, 0.12f, 0.14f, 0.45f};
+constexpr glm::vec4 kFireButtonColour{0.75f, 0.2f, 0.18f, 0.5f};
+constexpr glm::vec4 kLabelColour{1.f, 1.f, 1.f, 0.9f};
+constexpr glm::vec4 kInvisible{1.f, 1.f, 1.f, 0.f};
+constexpr int kRaidCanvasSortingOrder = 0;
+
+bool ParseStickType(std::string_view text, StickType& out) {
+  if (text == "Move")
+    out = StickType::Move;
+  else if (text == "Fire")
+    out = StickType::Fire;
+  else if (text == "View")
+    out = StickType::View;
+  else
+    return false;
+  return true;
+}
+
+bool ParseButtonType(std::string_view text, ButtonType& out) {
+  if (text == "Jump")
+    out = ButtonType::Jump;
+  else if (text == "Crouch")
+    out = ButtonType::Crouch;
+  else if (text == "Reload")
+    out = ButtonType::Reload;
+  else if (text == "Aim")
+    out = ButtonType::Aim;
+  else if (text == "Backpacks")
+    out = ButtonType::Backpacks;
+  else if (text == "Fire")
+    out = ButtonType::Fire;
+  else
+    return false;
+  return true;
+}
+
+// [x, y]; `fallback` (with an error) for anything else, silently when absent.
+glm::vec2 ReadVector2(const engine::JsonValue& value, const glm::vec2& fallback,
+                      const engine::JsonRange& range = {}) {
+  if (!value.Exists()) return fallback;
+  if (!value.IsArray() || value.Size() != 2) {
+    value.Error("must be [x, y]");
+    return fallback;
+  }
+  return {value[0].AsFloat(fallback.x, range), value[1].AsFloat(fallback.y, range)};
+}
+
+void ParseStick(const engine::JsonValue& entry, RaidControlsLayout& layout) {
+  entry.WarnUnknownKeys({"type", "area", "base", "dynamic", "pad", "offsetSensitivity",
+                         "offsetCullThreshold", "maxLength", "drawBase"});
+  const engine::JsonValue skipped = entry.WithConsequence("stick skipped");
+  RaidStickLayout stick;
+  const std::string type = skipped.RequireString("type", "");
+  if (!ParseStickType(type, stick.type)) {
+    if (!type.empty()) entry["type"].Error("must be Move, Fire or View; stick skipped");
+    return;
+  }
+  const engine::JsonValue area = skipped.RequireObject("area");
+  if (!area.Exists() || !area.IsObject()) return;
+  area.WarnUnknownKeys({"anchorMin", "anchorMax", "center", "size"});
+  if (area["center"].Exists()) {
+    stick.stretched = false;
+    stick.center = ReadVector2(area["center"], kReference * 0.5f);
+    stick.size = ReadVector2(area["size"], glm::vec2(300.f), engine::JsonRange::GreaterThan(0.0));
+  } else {
+    const auto unit = engine::JsonRange::Between(0.0, 1.0);
+    stick.anchorMin = ReadVector2(area["anchorMin"], glm::vec2(0.f), unit);
+    stick.anchorMax = ReadVector2(area["anchorMax"], glm::vec2(1.f), unit);
+    if (stick.anchorMax.x <= stick.anchorMin.x || stick.anchorMax.y <= stick.anchorMin.y) {
+      area.Error("anchorMax must lie above and right of anchorMin; stick skipped", false);
+      return;
+    }
+  }
+  stick.hasBase = entry["base"].Exists();
+  stick.base = ReadVector2(entry["base"], glm::vec2(0.f));
+  stick.dynamic = entry.GetBool("dynamic", false);
+  stick.pad = entry.GetBool("pad", false);
+  stick.offsetSensitivity =
+      entry.GetFloat("offsetSensitivity", 1.f, engine::JsonRange::GreaterThan(0.0));
+  stick.offsetCullThreshold =
+      entry.GetFloat("offsetCullThreshold", 0.f, engine::JsonRange::AtLeast(0.0));
+  stick.maxLength = entry.GetFloat("maxLength", 130.f, engine::JsonRange::GreaterThan(0.0));
+  stick.drawBase = entry.GetBool("drawBase", true);
+  for (const RaidStickLayout& other : layout.sticks) {
+    if (other.type == stick.type) {
+      entry["type"].Warning("a second area of this kind replaces the first");
+      break;
+    }
+  }
+  layout.sticks.push_back(stick);
+}
+
+void ParseButton(const engine::JsonValue& entry, RaidControlsLayout& layout) {
+  entry.WarnUnknownKeys({"type", "center", "diameter", "label"});
+  const engine::JsonValue skipped = entry.WithConsequence("button skipped");
+  RaidButtonLayout button;
+  const std::string type = skipped.RequireString("type", "");
+  if (!ParseButtonType(type, button.type)) {
+    if (!type.empty()) {
+      entry["type"].Error("must be Jump, Crouch, Reload, Aim, Backpacks or Fire; button skipped");
+    }
+    return;
+  }
+  if (!entry["center"].Exists()) {
+    skipped.RequireArray("center");
+    return;
+  }
+  button.center = ReadVector2(entry["center"], kReference * 0.5f);
+  button.diameter = entry.GetFloat("diameter", 120.f, engine::JsonRange::GreaterThan(0.0));
+  button.label = entry.GetString("label", "");
+  layout.buttons.push_back(std::move(button));
+}
+
+// `read`: the text was there and parsed; otherwise the layout is empty and counts as broken.
+RaidControlsLayout FromDocument(const engine::JsonDocument& document, bool read) {
+  RaidControlsLayout layout;
+  if (!read) {
+    layout.errorCount = std::max(1, document.ErrorCount());
+    return layout;
+  }
+  const engine::JsonValue root = document.Root();
+  if (!root.IsObject()) {
+    root.Error("must be an object with \"sticks\" and \"buttons\"");
+    layout.errorCount = document.ErrorCount();
+    return layout;
+  }
+  root.WarnUnknownKeys({"rotRange", "reactSpeed", "sticks", "buttons"});
+  layout.rotRange = ReadVector2(root["rotRange"], layout.rotRange, engine::JsonRange::AtLeast(0.0));
+  layout.reactSpeed =
+      root.GetFloat("reactSpeed", layout.reactSpeed, engine::JsonRange::GreaterThan(0.0));
+  for (const engine::JsonValue& entry : root.RequireArray("sticks").Elements()) {
+    ParseStick(entry, layout);
+  }
+  for (const engine::JsonValue& entry : root.RequireArray("buttons").Elements()) {
+    ParseButton(entry, layout);
+  }
+  layout.errorCount = document.ErrorCount();
+  return layout;
+}
+
+// Fixed controls keep their distance to the nearest screen edge, so on a wider or narrower
+// screen the thumbs find them where they were.
+void PlaceAtPoint(engine::RectTransform& rect, const glm::vec2& point) {
+  const glm::vec2 anchor{point.x > kReference.x * 0.5f ? 1.f : 0.f,
+                         point.y > kReference.y * 0.5f ? 1.f : 0.f};
+  rect.SetAnchors(anchor, anchor);
+  rect.SetAnchoredPosition(point - anchor * kReference);
+}
+
+engine::RectTransform* MakeRect(const char* name, engine::Transform* parent) {
+  engine::GameObject* object = engine::GameObject::Create(name, parent);
+  return object->AddComponent<engine::RectTransform>();
+}
+
+engine::Image* AddImage(engine::RectTransform& rect, engine::SpriteShape shape,
+                        const glm::vec4& colour, bool raycastTarget) {
+  auto* image = rect.gameObject()->AddComponent<engine::Image>();
+  image->shape = shape;
+  image->color = colour;
+  image->raycastTarget = raycastTarget;
+  return image;
+}
+
+void AddLabel(engine::RectTransform& parent, std::string_view label) {
+  if (label.empty()) return;
+  engine::RectTransform* rect = MakeRect("Label", parent.transform());
+  rect->StretchToParent();
+  auto* text = rect->gameObject()->AddComponent<engine::Text>();
+  text->SetText(label);
+  text->SetFontSize(kLabelSize);
+  text->SetAlignment(engine::TextAlignment::MiddleCenter);
+  text->color = kLabelColour;
+}
+
+const char* StickName(StickType type) {
+  switch (type) {
+    case StickType::Move:
+      return "MoveStick";
+    case StickType::Fire:
+      return "FireStick";
+    case StickType::View:
+      return "ViewPad";
+  }
+  return "Stick";
+}
+
+const char* ButtonName(ButtonType type) {
+  switch (type) {
+    case ButtonType::Jump:
+      return "JumpButton";
+    case ButtonType::Crouch:
+      return "CrouchButton";
+    case ButtonType::Reload:
+      return "ReloadButton";
+    case ButtonType::Aim:
+      return "AimButton";
+    case ButtonType::Backpacks:
+      return "BackpackButton";
+    case ButtonType::Fire:
+      return "FireButton";
+  }
+  return "Button";
+}
+
+void BuildStick(engine::Transform& canvas, const RaidStickLayout& stick,
+                const RaidControlsLayout& layout) {
+  engine::RectTransform* area = MakeRect(StickName(stick.type), &canvas);
+  glm::vec2 areaMin;
+  glm::vec2 areaSize;
+  if (stick.stretched) {
+    area->SetAnchors(stick.anchorMin, stick.anchorMax);
+    area->SetSizeDelta(glm::vec2(0.f));
+    areaMin = stick.anchorMin * kReference;
+    areaSize = (stick.anchorMax - stick.anchorMin) * kReference;
+  } else {
+    PlaceAtPoint(*area, stick.center);
+    area->SetSizeDelta(stick.size);
+    areaMin = stick.center - stick.size * 0.5f;
+    areaSize = stick.size;
+  }
+  // The area's pivot is where the base rests, so the base's local (0, 0) is its resting place
+  // and a dynamic base moves by the finger's point in the area's own space.
+  const glm::vec2 rest = stick.hasBase ? stick.base : areaMin + areaSize * 0.5f;
+  const glm::vec2 pivot = (rest - areaMin) / areaSize;
+  area->SetPivot(pivot);
+  if (!stick.stretched) PlaceAtPoint(*area, rest);
+  // The area itself is invisible but catches the fingers.
+  AddImage(*area, engine::SpriteShape::Rect, kInvisible, true);
+
+  engine::RectTransform* base = MakeRect("Base", area->transform());
+  base->SetAnchors(pivot, pivot);
+  base->SetSizeDelta(glm::vec2(stick.maxLength * 2.f));
+  engine::RectTransform* knob = MakeRect("Knob", base->transform());
+  knob->SetSizeDelta(glm::vec2(stick.maxLength * kKnobFraction));
+  if (stick.drawBase) {
+    AddImage(*base, engine::SpriteShape::Ring, kBaseColour, false);
+    AddImage(*knob, engine::SpriteShape::Circle,
+             stick.type == StickType::Fire ? kFireKnobColour : kKnobColour, false);
+  }
+
+  auto* handler = area->gameObject()->AddComponent<TouchHandler>();
+  handler->SetStickType(stick.type);
+  handler->maxLength = stick.maxLength;
+  handler->imgTouchRectTransform = engine::Handle<engine::RectTransform>::From(area);
+  handler->imgBkTransform = engine::Handle<engine::RectTransform>::From(base);
+  handler->imgCtrlTransform = engine::Handle<engine::RectTransform>::From(knob);
+  handler->isHandleBkDynamic = stick.dynamic;
+  handler->isUseOffset = stick.pad;
+  handler->offsetSensitivity = stick.offsetSensitivity;
+  handler->offsetCullThreshold = stick.offsetCullThreshold;
+  handler->rotRange = layout.rotRange;
+  handler->reactSpeed = layout.reactSpeed;
+}
+
+void BuildButton(engine::Transform& canvas, const RaidButtonLayout& layout) {
+  engine::RectTransform* rect = MakeRect(ButtonName(layout.type), &canvas);
+  PlaceAtPoint(*rect, layout.center);
+  rect->SetSizeDelta(glm::vec2(layout.diameter));
+  AddImage(*rect, engine::SpriteShape::Circle,
+           layout.type == ButtonType::Fire ? kFireButtonColour : kButtonColour, true);
+  AddLabel(*rect, layout.label);
+  rect->gameObject()->AddComponent<SimpleButton>()->SetButtonType(layout.type);
+}
+
+}  // namespace
+
+RaidControlsLayout RaidControlsLayout::Load(const std::filesystem::path& file,
+                                            std::string_view label) {
+  engine::JsonDocument document;
+  const bool read = document.Load(file, label);
+  return FromDocument(document, read);
+}
+
+RaidControlsLayout RaidControlsLayout::Parse(std::string_view text, std::string_view label) {
+  engine::JsonDocument document;
+  const bool read = document.Parse(text, label);
+  return FromDocument(document, read);
+}
+
+void RaidPlayerSpawn::Awake() {
+  PlayerEntity* entity = player.Get();
+  if (entity == nullptr) return;
+  engine::Transform* body = entity->transform();
+  body->SetPosition(transform()->position());
+  body->SetLocalEulerAngles({0.f, transform()->eulerAngles().y, 0.f});
+}
+
+PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::vec3& feet) {
+  PlayerEntity* player = BuildPlayer(tuning, feet);
+  if (player == nullptr) return nullptr;
+  engine::GameObject* root = player->gameObject();
+  engine::Transform* head = player->headRoot.Get();
+
+  // Pitch turns a node of its own under the view point, so the stance handler's upward ray
+  // and its height tween keep an upright head.
+  engine::GameObject* view =
+      engine::GameObject::Create("View", head != nullptr ? head : root->transform());
+  view->SetTag(engine::Camera::kMainCameraTag);
+  auto* camera = view->AddComponent<engine::Camera>();
+  camera->SetFieldOfView(kCameraFieldOfView);
+
+  PlayerInput* input = root->GetComponent<PlayerInput>();
+  if (input == nullptr) input = root->AddComponent<PlayerInput>();
+  PlayerCamera* look = root->GetComponent<PlayerCamera>();
+  if (look == nullptr) look = root->AddComponent<PlayerCamera>();
+  look->playerRoot = root->transform()->handle();
+  look->lookRoot = view->transform()->handle();
+
+  // Input starts first and the camera after the body's own components.
+  auto& list = player->entityCompList;
+  list.insert(list.begin(), engine::Handle<EntityComponent>::From(input));
+  list.push_back(engine::Handle<EntityComponent>::From(look));
+  return player;
+}
+
+engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout) {
+  engine::GameObject* root = engine::GameObject::Create("RaidCanvas");
+  if (root == nullptr) return nullptr;
+  // Filled while inactive, so the canvas sizes itself once with every widget in place.
+  root->SetActive(false);
+  root->AddComponent<engine::Canvas>()->SetSortingOrder(kRaidCanvasSortingOrder);
+  if (engine::EventSystem::current() == nullptr) root->AddComponent<engine::EventSystem>();
+  // Later siblings lie on top: the look pad under everything, the buttons above the sticks.
+  for (const RaidStickLayout& stick : layout.sticks) BuildStick(*root->transform(), stick, layout);
+  for (const RaidButtonLayout& button : layout.buttons) BuildButton(*root->transform(), button);
+  CrosshairPlaceholder::Build(*root->transform());
+  root->SetActive(true);
+  return root;
+}
+
+bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem::path& dataFolder) {
+  struct Data {
+    PlayerTuning tuning;
+    RaidControlsLayout controls;
+  };
+  auto data = std::make_shared<Data>();
+  const PlayerTuningResult tuning = PlayerTuningLoader::Load(dataFolder / kPlayerFile);
+  data->tuning = tuning.tuning;
+  data->controls = RaidControlsLayout::Load(dataFolder / kControlsFile);
+  prefabs.Register(
+      std::string(kSpawnPrefab), [data](engine::GameObject& root, const engine::JsonValue&) {
+        // Per-frame steps run in creation order: the controls first, so the input reads this
+        // frame's touches rather than the last frame's.
+        BuildRaidCanvas(data->controls);
+        PlayerEntity* player = BuildRaidPlayer(data->tuning, glm::vec3(0.f));
+        if (player == nullptr) return false;
+        root.AddComponent<RaidPlayerSpawn>()->player = engine::Handle<PlayerEntity>::From(player);
+        return true;
+      });
+  const bool valid = tuning.IsValid() && data->controls.errorCount == 0;
+  if (!valid) engine::Log::Error("RaidScene: the player's data has errors; no raid will start");
+  return valid;
+}
+
+}  // namespace game
