@@ -32,7 +32,7 @@ TEST(WindowHost, RendersTheSceneTheRightWayRoundAndSavesIt) {
   testing_support::LogCapture quiet;
   engine::Engine engine;
   engine::WindowHost host(engine);
-  if (!host.Open({640, 360, "test", false, 4, ""})) GTEST_SKIP() << host.error();
+  if (!host.Open({960, 540, "test", false, 4, ""})) GTEST_SKIP() << host.error();
 
   engine::RenderSettings& look = engine::RenderSettings::Current();
   look = engine::RenderSettings{};
