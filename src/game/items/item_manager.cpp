@@ -9,14 +9,7 @@
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/save/save_records.h"
 
-// The pickable component arrives with the raid's scene props; until it does, the manager has
-// nothing of that type to answer for.
-#if __has_include("game/raid/item_pickable.h")
 #include "game/raid/item_pickable.h"
-#define EXFIL_ITEM_PICKABLE_AVAILABLE 1
-#else
-#define EXFIL_ITEM_PICKABLE_AVAILABLE 0
-#endif
 
 namespace game {
 
@@ -291,8 +284,6 @@ void ItemManager::RequestSaveBothInventoryData() {
   GlobalMessageHub::SyncAllItemData.Invoke(&backpack, &wareHouse);
 }
 
-#if EXFIL_ITEM_PICKABLE_AVAILABLE
-
 void ItemManager::FetchItemPickable(std::string_view tAssetRefGuid,
                                     engine::GameObject* tItemPickableGo) {
   if (tItemPickableGo == nullptr) return;
@@ -313,21 +304,13 @@ void ItemManager::PickUpGun(ItemPickable* pickable, TransformHandle equipmentRoo
   if (pickable != nullptr) PickUpGunFrom(*pickable, equipmentRoot.Get());
 }
 
-#else
-
-void ItemManager::FetchItemPickable(std::string_view, engine::GameObject*) {}
-
-#endif
-
 void ItemManager::RegisterEvents() {
   using Hub = ItemOperationMessageHub;
   Hub::RequestBackpackInfo.Set({this, &ItemManager::GenPackInfo});
   Hub::RequestItemStorageInfo.Set({this, &ItemManager::GenItemStorageInfo});
-#if EXFIL_ITEM_PICKABLE_AVAILABLE
   Hub::PickUpItem.AddListener({this, &ItemManager::PickUpItem});
   Hub::FoundSomethingPickable.Set({this, &ItemManager::CheckIfCanPickableItem});
   Hub::PickUpGun.AddListener({this, &ItemManager::PickUpGun});
-#endif
   Hub::RequestConsumeItem.Set({this, &ItemManager::RequestConsumeItem});
   Hub::CheckBackPackItemCount.Set({this, &ItemManager::CheckBackPackItemCount});
   Hub::InGameWeaponInit.AddListener({this, &ItemManager::WeaponDataInGameInit});
@@ -355,11 +338,9 @@ void ItemManager::UnregisterEvents() {
   using Hub = ItemOperationMessageHub;
   Hub::RequestBackpackInfo.Reset();
   Hub::RequestItemStorageInfo.Reset();
-#if EXFIL_ITEM_PICKABLE_AVAILABLE
   Hub::PickUpItem.RemoveListener({this, &ItemManager::PickUpItem});
   Hub::FoundSomethingPickable.Reset();
   Hub::PickUpGun.RemoveListener({this, &ItemManager::PickUpGun});
-#endif
   Hub::RequestConsumeItem.Reset();
   Hub::CheckBackPackItemCount.Reset();
   Hub::InGameWeaponInit.RemoveListener({this, &ItemManager::WeaponDataInGameInit});

@@ -9,6 +9,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
+#include "game/raid/item_pickable.h"
 #include "item_test_fakes.h"
 #include "support/log_capture.h"
 
@@ -318,6 +319,21 @@ TEST_F(ItemManagerTest, PickingItemsIsCutToTheBackpackAndUnknownItemsAreRefused)
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "ItemDataNotInRegistry"), 1);
   EXPECT_TRUE(scope.picks.empty());
   EXPECT_EQ(manager->CheckIfCanPick(scope), PickStateE::SeeNothing);
+}
+
+TEST_F(ItemManagerTest, ARealPickableIsTestedAndPickedThroughTheHubs) {
+  auto* pickable = engine::GameObject::Create("AmmoPile")->AddComponent<game::ItemPickable>();
+  pickable->itemType = game::ItemTypeE::Ammo;
+  pickable->itemData = Item(ItemNameE::AmmoPack_45ACP);
+  pickable->Init(30);
+
+  EXPECT_EQ(ItemOperationMessageHub::FoundSomethingPickable.Invoke(pickable),
+            PickStateE::ItemAllGreen);
+  ItemOperationMessageHub::PickUpItem.Invoke(pickable);
+  EXPECT_EQ(Pack(ItemNameE::AmmoPack_45ACP), 90);
+  EXPECT_EQ(pickable->ItemCount(), 0);
+  EXPECT_EQ(ItemOperationMessageHub::FoundSomethingPickable.Invoke(nullptr),
+            PickStateE::SeeNothing);
 }
 
 TEST_F(ItemManagerTest, GunPicksInARaid) {
