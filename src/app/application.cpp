@@ -9,13 +9,17 @@
 #include "app/run_report.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/log.h"
+#include "engine/input/input_system.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
 #include "engine/nav/nav_world.h"
 #include "engine/platform/headless_host.h"
 #include "engine/platform/window_host.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/transform.h"
+#include "game/raid/raid_scene.h"
 
 namespace app {
 namespace {
@@ -47,6 +51,20 @@ std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, std::FILE
   return host;
 }
 
+// Where a headless raid took the player, for the play command without a display.
+void PrintPlayerWalk(std::FILE* out) {
+  const engine::GameObject* spawn = engine::GameObject::Find(game::RaidScene::kSpawnPrefab);
+  const engine::GameObject* player = engine::GameObject::Find(game::RaidScene::kPlayerName);
+  if (spawn == nullptr || player == nullptr) {
+    std::fprintf(out, "exfil: no player entered the level\n");
+    return;
+  }
+  const glm::vec3 from = spawn->transform()->position();
+  const glm::vec3 to = player->transform()->position();
+  std::fprintf(out, "exfil: the player went from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f)\n",
+               from.x, from.y, from.z, to.x, to.y, to.z);
+}
+
 }  // namespace
 
 int RunApplication(const Options& options, std::FILE* out) {
@@ -56,6 +74,16 @@ int RunApplication(const Options& options, std::FILE* out) {
   // Before the boot scene, so every agent the levels bring finds its navigation world.
   engine::NavWorld navigation(engine);
   engine.SetFixedStep(options.dt);
+  // Keys, mouse and fingers (or a replay script) reach the game through it.
+  engine::InputSystem input(engine);
+  if (!options.replayFile.empty()) {
+    const engine::ReplayLoadResult replay = input.LoadReplay(options.replayFile);
+    if (!replay.ok) {
+      std::fprintf(out, "exfil: --replay refused: %s\n", replay.message.c_str());
+      engine.Shutdown();
+      return 1;
+    }
+  }
   BuildBootScene(engine);
 
   std::unique_ptr<RunReport> report;
@@ -72,8 +100,11 @@ int RunApplication(const Options& options, std::FILE* out) {
 
   int status = 0;
   if (window) {
-    BuildDemoScene(std::filesystem::path(EXFIL_SOURCE_DATA_DIR) / "models", options.seed,
-                   &window->renderer());
+    // The demo yard is for looking at the renderer; a raid brings its own level and camera.
+    if (!options.startRaid) {
+      BuildDemoScene(std::filesystem::path(EXFIL_SOURCE_DATA_DIR) / "models", options.seed,
+                     &window->renderer());
+    }
     const std::int64_t ran = window->Run(options.frames);
     const engine::FrameTimeStats& frames = window->frameTimes();
     std::fprintf(out,
@@ -102,6 +133,7 @@ int RunApplication(const Options& options, std::FILE* out) {
                  engine::Time::time(), static_cast<unsigned long long>(options.seed),
                  LoadedSceneNames(engine.sceneManager()).c_str(), engine.objectCount(),
                  engine.componentCount(), engine::DataFolder::Path().string().c_str());
+    if (options.startRaid) PrintPlayerWalk(out);
     // A headless run draws nothing, so asking for a picture of it cannot succeed.
     if (!options.screenshot.empty()) {
       std::fprintf(out, "exfil: --screenshot needs a window; no frame was drawn\n");

@@ -24,12 +24,15 @@ std::string_view HelpText() {
          "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/exfil)\n"
          "  --screenshot FILE write a PNG of the last frame at exit (needs a window)\n"
          "  --start-raid      load the menu, then go straight into the raid\n"
+         "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"
          "  --help            this text\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
   Options options;
+  // Playing the game as it stands: nothing but the raid can be played yet.
+  if (args.empty()) options.startRaid = true;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -88,6 +91,10 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       options.screenshot = std::string(v);
     } else if (arg == "--start-raid") {
       options.startRaid = true;
+    } else if (arg == "--replay") {
+      std::string_view v;
+      if (!takeValue(v) || v.empty()) return missing();
+      options.replayFile = std::string(v);
     } else if (arg == "--report") {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();

@@ -17,6 +17,7 @@ struct Options {
   std::uint64_t seed = 1;              // root of every random stream
   std::string dataDir;                 // empty = the platform default
   bool startRaid = false;              // menu load, then straight into the level
+  std::string replayFile;              // scripted input (JSON lines); empty = live input
   std::string reportFile;              // JSON summary written at exit; empty = none
   std::string screenshot;              // PNG of the last frame; empty = none
 };
@@ -27,7 +28,8 @@ struct ParseResult {
 };
 
 /// Parses `args` (without the program name). Never throws; a bad or unknown flag gives a
-/// one-line error.
+/// one-line error. No arguments at all means playing: until the title screen and the menu
+/// exist, that is a raid.
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
 
 /// The text printed by --help.

@@ -1,19 +1,115 @@
 #include "app/run_report.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "engine/base/log.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
+#include "engine/physics/character_controller.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/transform.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/items/definition_loader.h"
 #include "game/items/item_instance.h"
 #include "game/items/item_manager.h"
+#include "game/player/player_entity.h"
+#include "game/raid/raid_scene.h"
 #include "game/services/json_text.h"
 
 namespace app {
+namespace {
+
+const char* MovementStateName(game::MovementState state) {
+  switch (state) {
+    case game::MovementState::Idle:
+      return "Idle";
+    case game::MovementState::Walk:
+      return "Walk";
+    case game::MovementState::Rush:
+      return "Rush";
+    case game::MovementState::Fall:
+      return "Fall";
+    case game::MovementState::Crouch:
+      return "Crouch";
+    case game::MovementState::Jump:
+      return "Jump";
+    case game::MovementState::Slide:
+      return "Slide";
+  }
+  return "?";
+}
+
+const char* EquipStateName(game::HandEquipState state) {
+  switch (state) {
+    case game::HandEquipState::Idle:
+      return "Idle";
+    case game::HandEquipState::HipFire:
+      return "HipFire";
+    case game::HandEquipState::Aim:
+      return "Aim";
+    case game::HandEquipState::AimFire:
+      return "AimFire";
+    case game::HandEquipState::Reload:
+      return "Reload";
+    case game::HandEquipState::Equip:
+      return "Equip";
+    case game::HandEquipState::UnEquip:
+      return "UnEquip";
+    case game::HandEquipState::Run:
+      return "Run";
+    case game::HandEquipState::UseItem:
+      return "UseItem";
+  }
+  return "?";
+}
+
+const char* HeightStateName(game::HeightState state) {
+  return state == game::HeightState::OnCrouch ? "OnCrouch" : "OnStand";
+}
+
+std::string Vector3Json(const glm::vec3& v) {
+  char text[96];
+  std::snprintf(text, sizeof text, "[%.4f, %.4f, %.4f]", v.x, v.y, v.z);
+  return text;
+}
+
+std::string NumberJson(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+// The raid's player as it stands at exit; null when no raid was entered.
+void AppendPlayer(std::string& out) {
+  out += ",\n  \"player\": ";
+  const engine::GameObject* root = engine::GameObject::Find(game::RaidScene::kPlayerName);
+  game::PlayerEntity* player = root != nullptr ? root->GetComponent<game::PlayerEntity>() : nullptr;
+  if (player == nullptr) {
+    out += "null";
+    return;
+  }
+  out += "{\n    \"position\": " + Vector3Json(player->transform()->position());
+  out += ",\n    \"velocity\": " + Vector3Json(player->Velocity().Val());
+  out += ",\n    \"isGrounded\": ";
+  out += player->IsGrounded().Val() ? "true" : "false";
+  out += ",\n    \"health\": " + NumberJson(player->Health().Val());
+  out += ",\n    \"maxHealth\": " + NumberJson(player->maxHealth);
+  out += ",\n    \"movementState\": ";
+  game::AppendJsonString(out, MovementStateName(player->CurMovementState()));
+  out += ",\n    \"equipState\": ";
+  game::AppendJsonString(out, EquipStateName(player->CurEquipState()));
+  out += ",\n    \"heightState\": ";
+  game::AppendJsonString(out, HeightStateName(player->PlayerHeightState));
+  if (const auto* capsule = root->GetComponent<engine::CharacterController>()) {
+    out += ",\n    \"capsuleHeight\": " + NumberJson(capsule->height());
+  }
+  out += "\n  }";
+}
+
+}  // namespace
 
 RunReport::RunReport() {
   game::GlobalMessageHub::OnSceneLoadProgressing.AddListener({this, &RunReport::OnProgress});
@@ -70,7 +166,9 @@ std::string RunReport::ToJson(engine::Engine& engine) const {
     }
     if (!first) out += "\n    ";
   }
-  out += "]\n  }\n}\n";
+  out += "]\n  }";
+  AppendPlayer(out);
+  out += "\n}\n";
   return out;
 }
 

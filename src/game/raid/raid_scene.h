@@ -83,6 +83,7 @@ class RaidPlayerSpawn final : public engine::Component {
 class RaidScene {
  public:
   static constexpr std::string_view kSpawnPrefab = "PlayerSpawn";
+  static constexpr std::string_view kPlayerName = "Player";  // the player's root object
   static constexpr std::string_view kControlsFile = "ui/raid_controls.json";
   static constexpr std::string_view kPlayerFile = "actors/player.json";
   static constexpr float kCameraFieldOfView = 70.f;  // degrees, vertical

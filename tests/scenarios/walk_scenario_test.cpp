@@ -1,0 +1,148 @@
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "engine/base/data_folder.h"
+#include "engine/base/json.h"
+#include "game/player/player_tuning.h"
+
+namespace {
+
+const std::filesystem::path kWalk =
+    std::filesystem::path(EXFIL_SOURCE_DATA_DIR).parent_path() / "tests/scenarios/walk.jsonl";
+
+std::string RunAndCapture(const app::Options& options, int& status) {
+  std::FILE* out = std::tmpfile();
+  status = app::RunApplication(options, out);
+  std::rewind(out);
+  std::string text;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+  std::fclose(out);
+  engine::DataFolder::SetOverride({});
+  return text;
+}
+
+/// What the report says about the player after `frames` ticks of the walk replay.
+struct PlayerAt {
+  float x = 0.f, y = 0.f, z = 0.f;
+  float planarSpeed = 0.f;
+  bool grounded = false;
+  std::string movementState, heightState;
+  float capsuleHeight = 0.f;
+};
+
+PlayerAt RunWalk(int frames) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_walk";
+  app::Options options;
+  options.headless = true;
+  options.startRaid = true;
+  options.frames = frames;
+  options.dataDir = dir.string();
+  options.replayFile = kWalk.string();
+  options.reportFile = (dir / "report.json").string();
+  int status = -1;
+  const std::string text = RunAndCapture(options, status);
+  EXPECT_EQ(status, 0) << text;
+
+  engine::JsonDocument report;
+  PlayerAt at;
+  if (!report.Load(options.reportFile, "report.json")) {
+    ADD_FAILURE() << "no report";
+    return at;
+  }
+  const engine::JsonValue player = report.Root()["player"];
+  if (!player.IsObject()) {
+    ADD_FAILURE() << "no player in the report";
+    return at;
+  }
+  const engine::JsonValue position = player["position"];
+  at.x = position[0].AsFloat(0.f);
+  at.y = position[1].AsFloat(0.f);
+  at.z = position[2].AsFloat(0.f);
+  const engine::JsonValue velocity = player["velocity"];
+  at.planarSpeed = std::hypot(velocity[0].AsFloat(0.f), velocity[2].AsFloat(0.f));
+  at.grounded = player.GetBool("isGrounded", false);
+  at.movementState = player.GetString("movementState", "");
+  at.heightState = player.GetString("heightState", "");
+  at.capsuleHeight = player.GetFloat("capsuleHeight", 0.f);
+  EXPECT_FLOAT_EQ(player.GetFloat("health", 0.f), player.GetFloat("maxHealth", -1.f));
+  EXPECT_EQ(player.GetString("equipState", ""), "Equip");
+  return at;
+}
+
+// The replay turns the view a quarter left on the look pad (heading 45 becomes -45), holds W
+// for a second from frame 240, jumps at 480 and crouches at 600.
+TEST(WalkScenario, TheReplayWalksJumpsAndCrouchesThePlayer) {
+  const game::PlayerTuning tuning =
+      game::PlayerTuningLoader::Load(EXFIL_SOURCE_DATA_DIR "/actors/player.json").tuning;
+  const float walkSpeed = tuning.movement.walkSpeedGrounded;
+  const glm::vec2 spawn{8.f, 8.f};
+
+  const PlayerAt walking = RunWalk(300);
+  EXPECT_EQ(walking.movementState, "Walk");
+  EXPECT_GT(walking.planarSpeed, 0.85f * walkSpeed);
+  EXPECT_LE(walking.planarSpeed, walkSpeed * 1.01f) << "walking, not sprinting";
+  EXPECT_LT(walking.x, spawn.x - 1.f) << "forward is now towards -x, +z";
+  EXPECT_GT(walking.z, spawn.y + 1.f);
+  EXPECT_TRUE(walking.grounded);
+
+  const PlayerAt rested = RunWalk(479);
+  EXPECT_EQ(rested.movementState, "Idle");
+  EXPECT_LT(rested.planarSpeed, 0.1f);
+
+  const PlayerAt airborne = RunWalk(500);
+  EXPECT_FALSE(airborne.grounded);
+  EXPECT_GT(airborne.y, 0.5f);
+
+  const PlayerAt landed = RunWalk(580);
+  EXPECT_TRUE(landed.grounded);
+  EXPECT_LT(landed.y, 0.05f) << "back on the floor, not through it";
+  EXPECT_GT(landed.y, -0.05f);
+
+  const PlayerAt crouched = RunWalk(660);
+  EXPECT_EQ(crouched.heightState, "OnCrouch");
+  EXPECT_EQ(crouched.movementState, "Crouch");
+  EXPECT_NEAR(crouched.capsuleHeight, tuning.height.height_crouch, 1e-3f);
+}
+
+TEST(PlayCommand, NoArgumentsPlayARaidAndHeadlessSaysWhereThePlayerWent) {
+  const app::ParseResult parsed = app::ParseCommandLine({});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_TRUE(parsed.options->startRaid);
+  EXPECT_FALSE(app::ParseCommandLine({"--headless"}).options->startRaid);
+
+  app::Options options = *parsed.options;
+  options.headless = true;
+  options.frames = 120;
+  options.dataDir = (std::filesystem::path(testing::TempDir()) / "exfil_play").string();
+  int status = -1;
+  const std::string text = RunAndCapture(options, status);
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("the player went from (8.00, 0.00, 8.00) to"), std::string::npos) << text;
+}
+
+TEST(PlayCommand, ABrokenReplayIsRefused) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_badreplay";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path script = dir / "bad.jsonl";
+  std::FILE* file = std::fopen(script.string().c_str(), "w");
+  std::fputs("{\"frame\": \"soon\", \"key\": \"W\"}\n", file);
+  std::fclose(file);
+  app::Options options;
+  options.headless = true;
+  options.frames = 10;
+  options.dataDir = dir.string();
+  options.replayFile = script.string();
+  int status = -1;
+  const std::string text = RunAndCapture(options, status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(text.find("--replay refused"), std::string::npos) << text;
+}
+
+}  // namespace
