@@ -7,8 +7,13 @@
 #include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/input/screen_mapping.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -19,6 +24,7 @@
 #include "game/player/player_entity.h"
 #include "game/player/player_factory.h"
 #include "game/player/player_input.h"
+#include "game/resources/game_layers.h"
 #include "game/ui/raid/crosshair_placeholder.h"
 
 namespace game {
@@ -35,6 +41,27 @@ constexpr glm::vec4 kFireButtonColour{0.75f, 0.2f, 0.18f, 0.5f};
 constexpr glm::vec4 kLabelColour{1.f, 1.f, 1.f, 0.9f};
 constexpr glm::vec4 kInvisible{1.f, 1.f, 1.f, 0.f};
 constexpr int kRaidCanvasSortingOrder = 0;
+constexpr glm::vec3 kSunEuler{50.f, -35.f, 0.f};  // degrees
+constexpr glm::vec3 kSunColour{1.f, 0.95f, 0.85f};
+constexpr float kSunIntensity = 0.85f;
+
+constexpr engine::Material Surface(glm::vec3 colour, engine::ProceduralTexture texture, float scale,
+                                   float strength) {
+  engine::Material m;
+  m.color = glm::vec4(colour, 1.f);
+  m.texture = texture;
+  m.textureScale = scale;
+  m.textureStrength = strength;
+  return m;
+}
+constexpr engine::Material kFloorSurface =
+    Surface({0.46f, 0.46f, 0.44f}, engine::ProceduralTexture::Checker, 2.f, 0.18f);
+constexpr engine::Material kWallSurface =
+    Surface({0.62f, 0.58f, 0.52f}, engine::ProceduralTexture::Noise, 0.8f, 0.35f);
+constexpr engine::Material kRoofSurface =
+    Surface({0.40f, 0.42f, 0.45f}, engine::ProceduralTexture::Noise, 1.5f, 0.4f);
+constexpr engine::Material kCrateSurface =
+    Surface({0.58f, 0.44f, 0.26f}, engine::ProceduralTexture::Planks, 0.25f, 0.5f);
 
 bool ParseStickType(std::string_view text, StickType& out) {
   if (text == "Move")
@@ -309,6 +336,46 @@ RaidControlsLayout RaidControlsLayout::Parse(std::string_view text, std::string_
   return FromDocument(document, read);
 }
 
+void RaidLevelDressing::Start() {
+  engine::Scene* scene = gameObject()->scene();
+  if (scene == nullptr) return;
+  // A copy: dressing adds children, never roots, but the list must not move under the loop.
+  std::vector<engine::GameObject*> roots;
+  scene->GetRootGameObjects(roots);
+  for (engine::GameObject* root : roots) Dress(*root);
+  bool lit = false;
+  for (engine::GameObject* root : roots)
+    lit = lit || root->GetComponentInChildren<engine::Light>(true);
+  if (!lit) {
+    // Under the marker, so the sun leaves with the level.
+    engine::GameObject* sun = engine::GameObject::Create("Sun", transform());
+    sun->transform()->SetEulerAngles(kSunEuler);
+    sun->AddComponent<engine::Light>(engine::LightType::Directional, kSunColour, kSunIntensity);
+  }
+}
+
+void RaidLevelDressing::Dress(engine::GameObject& object) {
+  // Children first: the greybox child added below must not be visited.
+  for (int i = object.transform()->childCount() - 1; i >= 0; --i) {
+    Dress(*object.transform()->GetChild(i)->gameObject());
+  }
+  const auto* box = object.GetComponent<engine::BoxCollider>();
+  if (box == nullptr || object.layer() != GameLayers::kObstacle ||
+      object.GetComponentInChildren<engine::MeshRenderer>(true) != nullptr) {
+    return;
+  }
+  const glm::vec3 size = box->size();
+  const float longest = std::max({size.x, size.y, size.z});
+  const engine::Material* material = &kWallSurface;
+  if (longest <= kCrateSize)
+    material = &kCrateSurface;
+  else if (size.y <= kSlabHeight)
+    material = object.transform()->position().y < 0.f ? &kFloorSurface : &kRoofSurface;
+  engine::GameObject* shape = engine::GameObject::Create("Greybox", object.transform());
+  shape->transform()->SetLocalScale(size);
+  shape->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box, *material);
+}
+
 void RaidPlayerSpawn::Awake() {
   PlayerEntity* entity = player.Get();
   if (entity == nullptr) return;
@@ -377,6 +444,7 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
         PlayerEntity* player = BuildRaidPlayer(data->tuning, glm::vec3(0.f));
         if (player == nullptr) return false;
         root.AddComponent<RaidPlayerSpawn>()->player = engine::Handle<PlayerEntity>::From(player);
+        root.AddComponent<RaidLevelDressing>();
         return true;
       });
   const bool valid = tuning.IsValid() && data->controls.errorCount == 0;

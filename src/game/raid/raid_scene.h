@@ -77,6 +77,21 @@ class RaidPlayerSpawn final : public engine::Component {
   void Awake() override;
 };
 
+/// Draws the level's bare collision boxes as greybox surfaces (floor, walls, roofs, crates) and
+/// lights them with a sun, so the level can be seen and walked in the window. Boxes that
+/// already draw themselves are left alone.
+class RaidLevelDressing final : public engine::Component {
+ public:
+  static constexpr float kCrateSize = 1.5f;   // metres: no side longer is a crate
+  static constexpr float kSlabHeight = 1.f;  // metres: no thicker and wide is a floor or roof
+
+ protected:
+  void Start() override;
+
+ private:
+  void Dress(engine::GameObject& object);
+};
+
 /// Puts the player into the level scene: replaces the level's spawn marker with one that
 /// builds the player (entity, movement, stance, input, first-person camera) and the raid's
 /// canvas (touch controls and a crosshair), and makes sure pointers reach that canvas.
