@@ -77,7 +77,7 @@ PlayerAt RunWalk(int frames) {
 }
 
 // The replay turns the view a quarter left on the look pad (heading 45 becomes -45), holds W
-// for a second from frame 240, jumps at 480 and crouches at 600.
+// for a second from frame 240, jumps at 480, crouches at 600 and stands at 720.
 TEST(WalkScenario, TheReplayWalksJumpsAndCrouchesThePlayer) {
   const game::PlayerTuning tuning =
       game::PlayerTuningLoader::Load(EXFIL_SOURCE_DATA_DIR "/actors/player.json").tuning;
@@ -109,6 +109,11 @@ TEST(WalkScenario, TheReplayWalksJumpsAndCrouchesThePlayer) {
   EXPECT_EQ(crouched.heightState, "OnCrouch");
   EXPECT_EQ(crouched.movementState, "Crouch");
   EXPECT_NEAR(crouched.capsuleHeight, tuning.height.height_crouch, 1e-3f);
+
+  // Standing up again in the open: the upward ray must not find the player's own colliders.
+  const PlayerAt stood = RunWalk(780);
+  EXPECT_EQ(stood.heightState, "OnStand");
+  EXPECT_NEAR(stood.capsuleHeight, tuning.height.height_stand, 1e-3f);
 }
 
 TEST(PlayCommand, NoArgumentsPlayARaidAndHeadlessSaysWhereThePlayerWent) {
