@@ -17,6 +17,7 @@
 #include "engine/loop/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "support/alloc_counter.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -273,6 +274,27 @@ TEST_F(Audio, PlacedSoundsFadeWithDistanceAndPanTowardTheirSide) {
   EXPECT_EQ(mixer.activeListener(), second);
   second->SetEnabled(false);
   EXPECT_EQ(mixer.activeListener(), ears->GetComponent<AudioListener>());
+}
+
+TEST_F(Audio, PlayingAndMixingAllocateNothingOnceClipsAreLoaded) {
+  GameObject::Create("ears")->AddComponent<AudioListener>();
+  AudioSource* music = MakeSource("music");
+  music->SetClip(Silence(0.5f));
+  music->loop = true;
+  music->SetOutputAudioMixerGroup(mixer.FindGroup("Master/BGM"));
+  AudioSource* shots = MakeSource("shots");
+  shots->spatialBlend = 1.f;
+  auto shot = Silence(0.05f);
+  music->Play();
+  Run(2);
+  testing_support::AllocationCounter counter;
+  for (int i = 0; i < 120; ++i) {
+    if (i % 4 == 0) shots->PlayOneShot(shot, 0.8f);
+    if (i % 30 == 0) mixer.SetFloat("Volume_BGM", -0.1f * static_cast<float>(i));
+    engine.Tick();
+  }
+  EXPECT_EQ(counter.Allocations(), 0u);
+  EXPECT_TRUE(music->isPlaying());
 }
 
 TEST(AudioWithoutMixer, SourcesOutlivingTheMixerStaySafe) {

@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "support/alloc_counter.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -181,6 +182,16 @@ TEST_F(Video, PlayFromInsideATickStartsCountingWithTheNextWhateverRunsFirst) {
   EXPECT_EQ(player->time(), 0.0);
   Run(2);
   EXPECT_NEAR(player->time(), 0.1, 1e-6);
+}
+
+TEST_F(Video, PlayingAFrameAllocatesNothing) {
+  player->isLooping = true;
+  player->Play();
+  Run(2);
+  testing_support::AllocationCounter counter;
+  Run(60);
+  EXPECT_EQ(counter.Allocations(), 0u);
+  EXPECT_EQ(ends, 3);
 }
 
 TEST_F(Video, SkipStopPauseAndLoop) {
