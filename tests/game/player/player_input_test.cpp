@@ -17,6 +17,7 @@
 #include "game/raid/raid_scene.h"
 #include "game/save/save_records.h"
 #include "player_scene.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -323,6 +324,33 @@ TEST_F(PlayerInputTest, DesktopKeysDriveTheSameFields) {
   EXPECT_FALSE(input->mouseLook());
 }
 
+TEST_F(PlayerInputTest, AGamepadMapsTheSame) {
+  Build();
+  engine::InputEvent axis;
+  axis.kind = engine::InputEvent::Kind::GamepadAxis;
+  axis.SetName("lefty");
+  axis.value = -1.f;  // pushed away: forward
+  ASSERT_TRUE(input->QueueEvent(axis));
+  engine::InputEvent trigger = axis;
+  trigger.SetName("righttrigger");
+  trigger.value = 1.f;
+  ASSERT_TRUE(input->QueueEvent(trigger));
+  engine::InputEvent jump;
+  jump.kind = engine::InputEvent::Kind::GamepadButton;
+  jump.SetName("a");
+  jump.down = true;
+  ASSERT_TRUE(input->QueueEvent(jump));
+  Tick();
+  EXPECT_NEAR(player->MoveInput().y, 1.f, 1e-4f);
+  EXPECT_TRUE(player->TriggerButtonPressed);
+  EXPECT_TRUE(player->TriggerButtonDown);
+  EXPECT_TRUE(player->JumpButtonDown);
+  Tick();
+  EXPECT_TRUE(player->TriggerButtonPressed);
+  EXPECT_FALSE(player->TriggerButtonDown) << "a held trigger presses once";
+  EXPECT_FALSE(player->JumpButtonDown);
+}
+
 TEST_F(PlayerInputTest, ALaterControlOfAKindReplacesTheEarlier) {
   Build();
   game::TouchHandler* shipped = playerInput->MoveHandler();
@@ -334,6 +362,25 @@ TEST_F(PlayerInputTest, ALaterControlOfAKindReplacesTheEarlier) {
   Tick();
   EXPECT_NE(playerInput->MoveHandler(), shipped);
   EXPECT_EQ(playerInput->FireHandler()->StickType(), game::StickType::Fire);
+}
+
+TEST_F(PlayerInputTest, SteadyPlayAllocatesNothingPerFrame) {
+  Build();
+  Key("W", true);
+  At(0, PointerPhase::Down, {300.f, 300.f});
+  At(1, PointerPhase::Down, {1200.f, 800.f});
+  At(0, PointerPhase::Move, {340.f, 380.f});
+  At(1, PointerPhase::Move, {1240.f, 800.f});
+  Tick(5);
+  testing_support::AllocationCounter counter;
+  for (int i = 0; i < 60; ++i) {
+    // Sticks held and the view turning: the steady state of walking about.
+    Pointer(0, PointerPhase::Move, {340.f + static_cast<float>(i % 2), 380.f});
+    Pointer(1, PointerPhase::Move, {1240.f + static_cast<float>(i), 800.f});
+    Tick();
+  }
+  EXPECT_EQ(counter.Allocations(), 0u);
+  EXPECT_NE(player->LookInput(), glm::vec2(0.f));
 }
 
 }  // namespace
