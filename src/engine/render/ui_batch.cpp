@@ -1,6 +1,7 @@
 #include "engine/render/ui_batch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/font_atlas.h"
@@ -10,6 +11,29 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr size_t kReservedQuads = 4096;  // a busy interface frame, so frames do not grow
+// World layers are placed in their own units and are not clipped to the screen.
+constexpr UiRect kUnclipped{-1e9f, -1e9f, 2e9f, 2e9f};
+
+struct ClipPoint {
+  glm::vec2 position, uv;
+};
+
+// Keeps the part of `in` on the inner side of one clip edge (Sutherland-Hodgman).
+int ClipEdge(const ClipPoint* in, int count, ClipPoint* out, int axis, float limit, bool keepLess) {
+  int written = 0;
+  for (int i = 0; i < count; ++i) {
+    const ClipPoint& a = in[i];
+    const ClipPoint& b = in[(i + 1) % count];
+    const float da = keepLess ? limit - a.position[axis] : a.position[axis] - limit;
+    const float db = keepLess ? limit - b.position[axis] : b.position[axis] - limit;
+    if (da >= 0.f) out[written++] = a;
+    if ((da >= 0.f) != (db >= 0.f)) {
+      const float t = da / (da - db);
+      out[written++] = {a.position + (b.position - a.position) * t, a.uv + (b.uv - a.uv) * t};
+    }
+  }
+  return written;
+}
 
 std::uint32_t PackColor(const glm::vec4& c) {
   auto channel = [](float v) {
@@ -75,6 +99,21 @@ void UiBatch::Begin(int width, int height) {
   m_Indices.clear();
   m_Commands.clear();
   m_Clips.clear();
+  m_WorldLayers.clear();
+  m_Layer = 0;
+}
+
+void UiBatch::BeginWorldLayer(const glm::mat4& toWorld) {
+  if (m_Layer != 0) EndWorldLayer();
+  m_WorldLayers.push_back(toWorld);
+  m_Layer = static_cast<std::uint32_t>(m_WorldLayers.size());
+  m_Clips.push_back(kUnclipped);
+}
+
+void UiBatch::EndWorldLayer() {
+  if (m_Layer == 0) return;
+  m_Layer = 0;
+  PopClip();
 }
 
 UiRect UiBatch::currentClip() const {
@@ -118,21 +157,68 @@ void UiBatch::AddQuad(float x0, float y0, float x1, float y1, float u0, float v0
   m_Vertices.push_back({{cx1, cy0}, {nu1, nv0}, color});
   m_Vertices.push_back({{cx1, cy1}, {nu1, nv1}, color});
   m_Vertices.push_back({{cx0, cy1}, {nu0, nv1}, color});
-  const auto first = static_cast<std::uint32_t>(m_Indices.size());
   m_Indices.insert(m_Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  if (!m_Commands.empty() && m_Commands.back().texture == texture) {
-    m_Commands.back().indexCount += 6;
+  AddIndices(6, texture);
+}
+
+void UiBatch::AddIndices(std::uint32_t count, TextureId texture) {
+  const auto first = static_cast<std::uint32_t>(m_Indices.size()) - count;
+  if (!m_Commands.empty() && m_Commands.back().texture == texture &&
+      m_Commands.back().layer == m_Layer) {
+    m_Commands.back().indexCount += count;
   } else {
-    m_Commands.push_back({texture, first, 6});
+    m_Commands.push_back({texture, first, count, m_Layer});
   }
 }
 
-void UiBatch::DrawGlyphRun(std::span<const PositionedGlyph> glyphs, const glm::vec4& color) {
+void UiBatch::DrawPolygon(std::span<const glm::vec2> points, std::span<const glm::vec2> uvs,
+                          const glm::vec4& color, TextureId texture) {
+  const int count = static_cast<int>(points.size());
+  if (count < 3 || count > kMaxPolygonPoints || uvs.size() != points.size()) return;
+  // Each of the four clip edges can add one corner to a convex polygon.
+  std::array<ClipPoint, kMaxPolygonPoints + 4> a{}, b{};
+  for (int i = 0; i < count; ++i) a[static_cast<size_t>(i)] = {points[i], uvs[i]};
+  const UiRect clip = currentClip();
+  int n = ClipEdge(a.data(), count, b.data(), 0, clip.x, false);
+  n = ClipEdge(b.data(), n, a.data(), 0, clip.xMax(), true);
+  n = ClipEdge(a.data(), n, b.data(), 1, clip.y, false);
+  n = ClipEdge(b.data(), n, a.data(), 1, clip.yMax(), true);
+  if (n < 3) return;
+  const std::uint32_t packed = PackColor(color);
+  const auto base = static_cast<std::uint32_t>(m_Vertices.size());
+  for (int i = 0; i < n; ++i) {
+    m_Vertices.push_back(
+        {a[static_cast<size_t>(i)].position, a[static_cast<size_t>(i)].uv, packed});
+  }
+  for (int i = 1; i + 1 < n; ++i) {
+    m_Indices.insert(m_Indices.end(), {base, base + static_cast<std::uint32_t>(i),
+                                       base + static_cast<std::uint32_t>(i + 1)});
+  }
+  AddIndices(static_cast<std::uint32_t>((n - 2) * 3), texture);
+}
+
+void UiBatch::DrawGlyphRun(std::span<const PositionedGlyph> glyphs, const glm::vec4& color,
+                           glm::vec2 baseline) {
   if (m_Font == nullptr || !m_Font->loaded()) return;
   const std::uint32_t packed = PackColor(color);
+  const bool turned = std::abs(baseline.x - 1.f) > 1e-4f || std::abs(baseline.y) > 1e-4f;
+  const glm::vec2 up{-baseline.y, baseline.x};
   for (const PositionedGlyph& g : glyphs) {
     const GlyphMetrics* m = m_Font->Glyph(g.codepoint, g.pixelSize);
     if (m == nullptr || !m->inAtlas) continue;
+    if (turned) {
+      const glm::vec2 pen{g.x, g.y};
+      const float x0 = m->bearingX, x1 = m->bearingX + m->width;
+      const float y1 = m->bearingY, y0 = m->bearingY - m->height;
+      const glm::vec2 corners[4] = {pen + baseline * x0 + up * y0, pen + baseline * x1 + up * y0,
+                                    pen + baseline * x1 + up * y1, pen + baseline * x0 + up * y1};
+      const glm::vec2 uvs[4] = {{m->uv.x, m->uv.yMax()},
+                                {m->uv.xMax(), m->uv.yMax()},
+                                {m->uv.xMax(), m->uv.y},
+                                {m->uv.x, m->uv.y}};
+      DrawPolygon(corners, uvs, color, kFontAtlasTexture);
+      continue;
+    }
     // Whole pixels keep the one-to-one raster sharp under bilinear sampling.
     const float left = std::round(g.x + m->bearingX), top = std::round(g.y + m->bearingY);
     AddQuad(left, top - m->height, left + m->width, top, m->uv.x, m->uv.yMax(), m->uv.xMax(),

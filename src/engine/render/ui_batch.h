@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -45,6 +46,7 @@ class UiBatch {
     TextureId texture;
     std::uint32_t firstIndex;
     std::uint32_t indexCount;
+    std::uint32_t layer = 0;  // 0: screen pixels; n: worldLayers()[n - 1]
   };
   struct Texture {
     int width = 0, height = 0;
@@ -71,9 +73,17 @@ class UiBatch {
   void DrawRect(const UiRect& rect, const glm::vec4& color) {
     DrawQuad(rect, {0.f, 0.f, 1.f, 1.f}, color, kWhiteTexture);
   }
+  /// A convex polygon of at most kMaxPolygonPoints corners in order (either winding), each
+  /// with its texture point; clipped like quads. Used for rotated widgets and radial fills.
+  /// Fewer than three points, or more than the limit, add nothing.
+  static constexpr int kMaxPolygonPoints = 8;
+  void DrawPolygon(std::span<const glm::vec2> points, std::span<const glm::vec2> uvs,
+                   const glm::vec4& color, TextureId texture = kWhiteTexture);
   /// Glyphs laid out by the caller, all in `color`, from font(). Glyphs the atlas cannot hold
-  /// and blanks draw nothing. Does nothing without a loaded font.
-  void DrawGlyphRun(std::span<const PositionedGlyph> glyphs, const glm::vec4& color);
+  /// and blanks draw nothing. Does nothing without a loaded font. `baseline` is the unit
+  /// direction text runs along: anything but +X draws the glyphs turned with it.
+  void DrawGlyphRun(std::span<const PositionedGlyph> glyphs, const glm::vec4& color,
+                    glm::vec2 baseline = {1.f, 0.f});
   /// One line of UTF-8 text from its baseline origin, without wrapping or markup (for debug
   /// text; the interface's Text does real layout). Returns the advance width in pixels.
   float DrawText(std::string_view utf8, glm::vec2 baseline, float pixelSize,
@@ -87,6 +97,13 @@ class UiBatch {
   void PopClip();
   /// The clip in force (the whole screen when none is pushed).
   UiRect currentClip() const;
+
+  /// Quads added until EndWorldLayer are in the plane of `toWorld` (its local x, y, in the
+  /// units the caller chose) rather than screen pixels, unclipped: the renderer draws them in
+  /// the 3-D pass, depth-tested against the scene (world-space canvases).
+  void BeginWorldLayer(const glm::mat4& toWorld);
+  void EndWorldLayer();
+  const std::vector<glm::mat4>& worldLayers() const { return m_WorldLayers; }
 
   /// Registers an RGBA8 texture (row 0 at the top) and returns its id; the renderer uploads it
   /// on first use. Returns kWhiteTexture when the size or data are invalid.
@@ -103,12 +120,15 @@ class UiBatch {
  private:
   void AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                std::uint32_t color, TextureId texture);
+  void AddIndices(std::uint32_t count, TextureId texture);
 
   std::vector<Vertex> m_Vertices;
   std::vector<std::uint32_t> m_Indices;
   std::vector<Command> m_Commands;
   std::vector<UiRect> m_Clips;
   std::vector<Texture> m_Textures;  // index = id - 2
+  std::vector<glm::mat4> m_WorldLayers;
+  std::uint32_t m_Layer = 0;
   std::vector<PositionedGlyph> m_TextScratch;
   FontAtlas* m_Font = nullptr;
   int m_Width = 0, m_Height = 0;
