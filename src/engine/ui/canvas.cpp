@@ -44,8 +44,16 @@ void Canvas::Sort() {
 }
 
 void Canvas::SetRenderMode(CanvasRenderMode mode) {
+  if (mode == m_RenderMode) return;
   m_RenderMode = mode;
   m_ScreenVersion = 0;
+  // A world canvas stands where its Transform puts it; the screen placement would pin it to
+  // half the screen's size in metres.
+  if (mode == CanvasRenderMode::WorldSpace) {
+    if (RectTransform* rect = GetComponent<RectTransform>()) {
+      rect->SetAnchoredPosition(glm::vec2(0.f));
+    }
+  }
   SyncToScreen();
 }
 

@@ -15,9 +15,10 @@ enum class CanvasRenderMode : std::uint8_t { ScreenSpace, WorldSpace };
 /// The root of a tree of widgets. A screen canvas covers the screen in reference units
 /// (ScreenMapping: 1920 x 1080 matched to the window's aspect), origin bottom-left; it keeps
 /// its RectTransform sized to the screen and follows window changes. A world canvas is a
-/// rectangle placed in the 3-D world (gun ammunition displays): it is drawn, but takes no
-/// pointer events. Canvases draw and receive pointers in sortingOrder (higher on top), ties in
-/// creation order (later on top).
+/// rectangle placed in the 3-D world (gun ammunition displays), in its own units scaled by its
+/// Transform: it is drawn in the 3-D pass, hidden by what stands in front of it, and pointers
+/// reach it through the main camera, below every screen canvas. Canvases draw and receive
+/// pointers in sortingOrder (higher on top), ties in creation order (later on top).
 class Canvas final : public Component {
  public:
   CanvasRenderMode renderMode() const { return m_RenderMode; }

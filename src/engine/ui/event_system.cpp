@@ -65,6 +65,13 @@ GameObject* EventSystem::Raycast(const glm::vec2& screenPoint) const {
     canvas->SyncToScreen();
     if (GameObject* hit = RaycastNode(*canvas->transform(), *canvas, screenPoint, true)) return hit;
   }
+  // World canvases are part of the 3-D view, under every screen canvas; they are reached along
+  // the main camera's line of sight.
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Canvas* canvas = *it;
+    if (canvas->renderMode() != CanvasRenderMode::WorldSpace) continue;
+    if (GameObject* hit = RaycastNode(*canvas->transform(), *canvas, screenPoint, true)) return hit;
+  }
   return nullptr;
 }
 

@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
+#include "engine/input/screen_mapping.h"
+#include "engine/render/camera.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
 
 namespace engine {
@@ -123,12 +127,48 @@ std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
           t->TransformPoint({r.max.x, r.max.y, 0.f}), t->TransformPoint({r.max.x, r.min.y, 0.f})};
 }
 
+namespace {
+
+// The line of sight through a screen point, from the main camera's near plane: world canvases
+// are seen through the camera, not straight down the screen's axis.
+bool CameraRay(const glm::vec2& screenPoint, glm::vec3& start, glm::vec3& direction) {
+  const Camera* camera = Camera::main();
+  if (camera == nullptr) return false;
+  const ScreenMapping& screen = ScreenMapping::Current();
+  if (!(screen.pixelSize.x > 0.f) || !(screen.pixelSize.y > 0.f)) return false;
+  const glm::vec2 ndc = screen.ReferenceToPixels(screenPoint) / screen.pixelSize * 2.f - 1.f;
+  const glm::mat4 toWorld = glm::inverse(
+      camera->ProjectionMatrix(screen.pixelSize.x / screen.pixelSize.y) * camera->ViewMatrix());
+  const glm::vec4 nearPoint = toWorld * glm::vec4(ndc, -1.f, 1.f);
+  const glm::vec4 farPoint = toWorld * glm::vec4(ndc, 1.f, 1.f);
+  start = glm::vec3(nearPoint) / nearPoint.w;
+  direction = glm::vec3(farPoint) / farPoint.w - start;
+  return true;
+}
+
+bool InWorldCanvas(const RectTransform& rect) {
+  const Canvas* canvas = rect.gameObject()->GetComponentInParent<Canvas>();
+  return canvas != nullptr && canvas->renderMode() == CanvasRenderMode::WorldSpace;
+}
+
+}  // namespace
+
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
                                                               const glm::vec2& screenPoint,
                                                               glm::vec3& world) {
   const Transform* t = rect.transform();
   const glm::vec3 normal = t->Forward();
   const glm::vec3 origin = t->position();
+  if (InWorldCanvas(rect)) {
+    glm::vec3 start, direction;
+    if (!CameraRay(screenPoint, start, direction)) return false;
+    const float facing = glm::dot(direction, normal);
+    if (std::abs(facing) < 1e-6f) return false;
+    const float along = glm::dot(origin - start, normal) / facing;
+    if (along < 0.f) return false;  // behind the camera
+    world = start + direction * along;
+    return true;
+  }
   // The screen looks along +Z: intersect the line through the point parallel to Z.
   if (std::abs(normal.z) < 1e-6f) return false;
   const glm::vec3 start{screenPoint.x, screenPoint.y, 0.f};

@@ -82,7 +82,8 @@ class RectTransform final : public Component {
 
 /// Conversions between screen points and rectangles. "Screen" here is the interface's own
 /// screen space: reference units with the origin at the bottom-left (what PointerEventData
-/// carries). Rectangles of world-space canvases are reached along the view axis (+Z).
+/// carries). Rectangles of world-space canvases are reached along the main camera's line of
+/// sight (none without a camera); others along the screen's axis (+Z).
 struct RectTransformUtility {
   RectTransformUtility() = delete;
 

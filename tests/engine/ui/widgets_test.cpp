@@ -267,7 +267,7 @@ TEST(SpriteRegistry, LoadsTheShippedSpritesAndSkipsBadEntries) {
   bool named = false;
   for (const auto& line : capture.Lines()) {
     named = named ||
-            line.text.find("sprites[1].shape: must be bitmap, rect, roundedRect, circle or ring") !=
+            line.text.find("sprites[1].shape: must be bitmap, rect, roundedRect, circle, ring or picture") !=
                 std::string::npos;
   }
   EXPECT_TRUE(named);
