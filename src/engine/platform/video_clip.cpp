@@ -151,6 +151,18 @@ std::shared_ptr<VideoClip> VideoClip::Load(const std::filesystem::path& path,
   return Parse(document);
 }
 
+AssetLoader VideoClip::CatalogLoader() {
+  return [](AssetCatalog& catalog, const AssetEntry& entry, LoadedAsset& out) {
+    entry.source.WarnUnknownKeys({"file"});
+    const std::string file = entry.source.RequireString("file", "");
+    if (file.empty()) return false;
+    std::shared_ptr<VideoClip> clip = Load(catalog.dataFolder() / file, "data/" + file);
+    if (clip == nullptr) return false;
+    out.object = std::move(clip);
+    return true;
+  };
+}
+
 std::int64_t VideoClip::frameCount() const {
   return static_cast<std::int64_t>(std::ceil(static_cast<double>(m_Length) * m_FrameRate - 1e-6));
 }

@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/assets/asset_catalog.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
@@ -73,6 +74,9 @@ class VideoClip {
   static std::shared_ptr<VideoClip> Parse(const JsonDocument& document);
   /// Loads and parses a file; null (logged) when it cannot be read or has errors.
   static std::shared_ptr<VideoClip> Load(const std::filesystem::path& path, std::string_view label);
+  /// A catalogue loader for clip entries with source `{"file": "video/title.json"}` (the game
+  /// registers it under its video kind); the loaded object is a `std::shared_ptr<VideoClip>`.
+  static AssetLoader CatalogLoader();
 
   const std::string& name() const { return m_Name; }
   /// Seconds.
