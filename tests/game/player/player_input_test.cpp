@@ -324,6 +324,47 @@ TEST_F(PlayerInputTest, DesktopKeysDriveTheSameFields) {
   EXPECT_FALSE(input->mouseLook());
 }
 
+TEST_F(PlayerInputTest, MouseLookTurnsTheViewAndFreesTheButtonsForFireAndAim) {
+  Build();
+  auto mouseButton = [&](int button, bool down, glm::vec2 pixelsFromTop) {
+    engine::InputEvent event;
+    event.kind = engine::InputEvent::Kind::MouseButton;
+    event.button = button;
+    event.down = down;
+    event.position = pixelsFromTop;
+    ASSERT_TRUE(input->QueueEvent(event));
+  };
+  // On a button a right click is not the view; on the open screen it is.
+  mouseButton(1, true, {1800.f, 1080.f - 160.f});
+  mouseButton(1, false, {1800.f, 1080.f - 160.f});
+  Tick();
+  EXPECT_FALSE(input->mouseLook());
+  mouseButton(1, true, {960.f, 540.f});
+  Tick();
+  EXPECT_TRUE(input->mouseLook());
+  EXPECT_FALSE(player->AimButtonDown) << "the click that enters mouse-look does not aim";
+  mouseButton(1, false, {960.f, 540.f});
+
+  engine::InputEvent motion;
+  motion.kind = engine::InputEvent::Kind::MouseMotion;
+  motion.delta = {100.f, 0.f};
+  ASSERT_TRUE(input->QueueEvent(motion));
+  Tick();
+  EXPECT_NEAR(player->LookInput().x, 100.f * game::PlayerInput::kMouseLookSensitivity * kScreenSens,
+              1e-3f);
+
+  mouseButton(0, true, {960.f, 540.f});
+  Tick();
+  EXPECT_TRUE(player->TriggerButtonDown);
+  EXPECT_TRUE(player->TriggerButtonPressed);
+  mouseButton(0, false, {960.f, 540.f});
+  mouseButton(1, true, {960.f, 540.f});
+  Tick();
+  EXPECT_TRUE(player->TriggerButtonUp);
+  EXPECT_FALSE(player->TriggerButtonPressed);
+  EXPECT_TRUE(player->AimButtonDown);
+}
+
 TEST_F(PlayerInputTest, AGamepadMapsTheSame) {
   Build();
   engine::InputEvent axis;
