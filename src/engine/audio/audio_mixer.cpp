@@ -161,6 +161,7 @@ bool AudioMixer::Configure(const JsonValue& root) {
   bool ok = true;
   root.WarnUnknownKeys({"groups", "exposed"});
   JsonValue groups = root.RequireArray("groups");
+  if (!groups.IsArray()) ok = false;
   for (const JsonValue& entry : groups.Elements()) {
     std::string path = entry.AsString("");
     if (path.empty() || AddGroup(path) == nullptr) {
@@ -184,7 +185,7 @@ bool AudioMixer::Configure(const JsonValue& root) {
       ok = false;
     }
   }
-  return ok && root.Exists();
+  return ok;
 }
 
 bool AudioMixer::LoadConfig(const std::filesystem::path& path, std::string_view label) {

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
@@ -95,7 +96,7 @@ float AudioSource::time() const {
 void AudioSource::SetTime(float seconds) {
   if (m_Mixer == nullptr) return;
   auto* voice = m_Mixer->VoiceAt(m_MainVoice, m_MainGeneration);
-  if (voice == nullptr || !(seconds == seconds)) return;
+  if (voice == nullptr || std::isnan(seconds)) return;
   voice->time =
       std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(voice->clip->length()));
 }
