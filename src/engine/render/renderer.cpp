@@ -175,13 +175,13 @@ constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
+uniform mat4 uTransform;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
 }
 )";
 
@@ -299,6 +299,8 @@ struct Renderer::Gpu {
     std::uint32_t revision = 0;
   };
   std::vector<UiTexture> uiTextures;  // index = TextureId - 2
+  bool haveCamera = false;            // this frame's scene had a camera
+  glm::mat4 viewProjection{1.f};      // of this frame's camera
 
   std::array<std::vector<MeshInstance>, kPrimitiveKindCount> instances;
   std::vector<ParticleInstance> additive, alpha;
@@ -460,19 +462,24 @@ void Renderer::Render(int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(settings.clearColor.r, settings.clearColor.g, settings.clearColor.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The interface is gathered first: its world layers are drawn inside the scene's depth.
+  m_Ui.Begin(width, height);
+  for (auto& [id, drawer] : m_Drawers) drawer(m_Ui);
   DrawScene(width, height);
   DrawUi(width, height);
   glBindVertexArray(0);
 }
 
 void Renderer::DrawScene(int width, int height) {
-  Camera* camera = Camera::main();
-  if (camera == nullptr) return;
   Gpu& g = *m_Gpu;
+  Camera* camera = Camera::main();
+  g.haveCamera = camera != nullptr;
+  if (camera == nullptr) return;
   const RenderSettings& settings = RenderSettings::Current();
   const glm::mat4 view = camera->ViewMatrix();
   const glm::mat4 viewProjection =
       camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
+  g.viewProjection = viewProjection;
   const glm::vec3 eye = camera->transform()->position();
   const glm::vec3 fog{settings.fogStart, settings.fogEnd, settings.fog ? 1.f : 0.f};
 
@@ -626,8 +633,6 @@ void Renderer::DrawScene(int width, int height) {
 
 void Renderer::DrawUi(int width, int height) {
   Gpu& g = *m_Gpu;
-  m_Ui.Begin(width, height);
-  for (auto& [id, drawer] : m_Drawers) drawer(m_Ui);
   if (m_Ui.commands().empty()) return;
 
   if (m_Font.loaded()) {
@@ -641,15 +646,18 @@ void Renderer::DrawUi(int width, int height) {
     }
   }
 
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(g.ui);
-  glUniform2f(glGetUniformLocation(g.ui, "uScreen"), static_cast<float>(width),
-              static_cast<float>(height));
   glUniform1i(glGetUniformLocation(g.ui, "uTexture"), 0);
   const GLint coverage = glGetUniformLocation(g.ui, "uCoverage");
+  const GLint transform = glGetUniformLocation(g.ui, "uTransform");
+  // Pixels with the origin at the bottom-left map straight onto OpenGL's window axes.
+  const glm::mat4 screen =
+      glm::translate(glm::mat4(1.f), glm::vec3(-1.f, -1.f, 0.f)) *
+      glm::scale(glm::mat4(1.f),
+                 glm::vec3(2.f / static_cast<float>(width), 2.f / static_cast<float>(height), 1.f));
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(g.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, g.uiVertices);
@@ -660,33 +668,53 @@ void Renderer::DrawUi(int width, int height) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(m_Ui.indices().size() * sizeof(std::uint32_t)),
                m_Ui.indices().data(), GL_STREAM_DRAW);
-  for (const UiBatch::Command& command : m_Ui.commands()) {
-    GLuint texture = g.whiteTexture;
-    bool isCoverage = false;
-    if (command.texture == kFontAtlasTexture) {
-      texture = g.atlasTexture;
-      isCoverage = true;
-    } else if (const UiBatch::Texture* source = m_Ui.texture(command.texture)) {
-      size_t slot = command.texture - 2;
-      if (g.uiTextures.size() <= slot) g.uiTextures.resize(slot + 1);
-      Gpu::UiTexture& t = g.uiTextures[slot];
-      if (t.id == 0) t.id = MakeTexture(GL_LINEAR);
-      if (t.revision != source->revision) {
-        glBindTexture(GL_TEXTURE_2D, t.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width, source->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, source->rgba.data());
-        t.revision = source->revision;
-      }
-      texture = t.id;
+  // World layers first, tested against the scene's depth but not writing it, so they hide
+  // behind walls without hiding each other; then the screen on top of everything.
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool world = pass == 0;
+    if (world && (!g.haveCamera || m_Ui.worldLayers().empty())) continue;
+    if (world) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+      glUniformMatrix4fv(transform, 1, GL_FALSE, glm::value_ptr(screen));
     }
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(coverage, isCoverage ? 1 : 0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(command.firstIndex * sizeof(std::uint32_t)));
-    ++m_Stats.drawCalls;
-    m_Stats.triangles += static_cast<int>(command.indexCount / 3);
+    for (const UiBatch::Command& command : m_Ui.commands()) {
+      if ((command.layer != 0) != world) continue;
+      if (world) {
+        if (command.layer > m_Ui.worldLayers().size()) continue;
+        const glm::mat4 toClip = g.viewProjection * m_Ui.worldLayers()[command.layer - 1];
+        glUniformMatrix4fv(transform, 1, GL_FALSE, glm::value_ptr(toClip));
+      }
+      GLuint texture = g.whiteTexture;
+      bool isCoverage = false;
+      if (command.texture == kFontAtlasTexture) {
+        texture = g.atlasTexture;
+        isCoverage = true;
+      } else if (const UiBatch::Texture* source = m_Ui.texture(command.texture)) {
+        size_t slot = command.texture - 2;
+        if (g.uiTextures.size() <= slot) g.uiTextures.resize(slot + 1);
+        Gpu::UiTexture& t = g.uiTextures[slot];
+        if (t.id == 0) t.id = MakeTexture(GL_LINEAR);
+        if (t.revision != source->revision) {
+          glBindTexture(GL_TEXTURE_2D, t.id);
+          glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width, source->height, 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, source->rgba.data());
+          t.revision = source->revision;
+        }
+        texture = t.id;
+      }
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glUniform1i(coverage, isCoverage ? 1 : 0);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(command.firstIndex * sizeof(std::uint32_t)));
+      ++m_Stats.drawCalls;
+      m_Stats.triangles += static_cast<int>(command.indexCount / 3);
+    }
   }
+  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
 }

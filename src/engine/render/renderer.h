@@ -25,8 +25,9 @@ struct RenderStats {
 /// the first directional Light, the point lights nearest the camera and the ambient of
 /// RenderSettings, with linear fog; then particles and billboards; then the 2-D batch. Opaque
 /// primitives are grouped by mesh and drawn instanced, so a frame costs a handful of draw
-/// calls. Reads scene state only: rendering never changes what a tick does. Main thread only,
-/// with the GL context current from Init to Shutdown.
+/// calls. World layers of the 2-D batch (world-space canvases) are drawn in the scene, hidden
+/// by what stands in front of them. Reads scene state only: rendering never changes what a tick
+/// does. Main thread only, with the GL context current from Init to Shutdown.
 class Renderer {
  public:
   static constexpr int kMaxPointLights = 8;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -47,6 +49,15 @@ TEST(WindowHost, RendersTheSceneTheRightWayRoundAndSavesIt) {
   right->transform()->SetPosition({3.f, 0.f, 5.f});
   right->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Sphere, Glowing({0, 1, 0}));
 
+  // A world-space panel in front of the scene to the left, and one hidden behind the red box.
+  host.renderer().AddUiDrawer([](engine::UiBatch& ui) {
+    ui.BeginWorldLayer(glm::translate(glm::mat4(1.f), glm::vec3(0.f, 0.f, 4.f)));
+    ui.DrawRect({-2.f, -0.3f, 1.1f, 0.6f}, {1.f, 1.f, 0.f, 1.f});
+    ui.EndWorldLayer();
+    ui.BeginWorldLayer(glm::translate(glm::mat4(1.f), glm::vec3(0.f, 0.f, 6.f)));
+    ui.DrawRect({-0.2f, -0.2f, 0.4f, 0.4f}, {1.f, 1.f, 1.f, 1.f});
+    ui.EndWorldLayer();
+  });
   EXPECT_FALSE(host.overlay().visible());  // off until asked for
   host.overlay().SetVisible(true);
   EXPECT_EQ(host.Run(3), 3);  // the tick budget holds however fast frames come
@@ -62,7 +73,11 @@ TEST(WindowHost, RendersTheSceneTheRightWayRoundAndSavesIt) {
   auto pixel = [&](int x, int y) { return image + (static_cast<size_t>(y) * w + x) * 4; };
   const unsigned char* centre = pixel(w / 2, h / 2);
   EXPECT_GT(centre[0], 200);
-  EXPECT_LT(centre[1], 50);
+  EXPECT_LT(centre[1], 50);  // the white panel behind the box stays hidden
+  const unsigned char* panel = pixel(w / 2 - w * 3 / 20, h / 2);
+  EXPECT_GT(panel[0], 200);
+  EXPECT_GT(panel[1], 200);
+  EXPECT_LT(panel[2], 50);
   const unsigned char* toRight = pixel(w / 2 + w * 3 / 10, h / 2);  // +X world is screen right
   EXPECT_GT(toRight[1], 200);
   EXPECT_LT(toRight[0], 50);
