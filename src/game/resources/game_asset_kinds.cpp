@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/assets/asset_catalog.h"
+#include "engine/audio/audio_clip_loader.h"
 #include "engine/base/json.h"
+#include "engine/platform/video_clip.h"
 #include "game/items/definition_loader.h"
 #include "game/resources/asset_config_list_so.h"
 
@@ -96,7 +98,9 @@ void GameAssetKinds::Register(engine::AssetCatalog& catalog) {
                               ParseWeaponName, &DefinitionSet::weapons, &WeaponDataSO::weaponName);
       });
   catalog.RegisterKind(std::string(kAssetList), LoadAssetList);
-  for (std::string_view kind : {"audio_clip", "sprite", "model", "anim_controller", "video"}) {
+  catalog.RegisterKind("audio_clip", engine::AudioClipAssetLoader());
+  catalog.RegisterKind("video", engine::VideoClip::CatalogLoader());
+  for (std::string_view kind : {"sprite", "model", "anim_controller"}) {
     catalog.RegisterKind(std::string(kind));
   }
 }

@@ -11,12 +11,14 @@
 
 #include "engine/assets/prefab_registry.h"
 #include "engine/assets/scene_file.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/json.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
 #include "engine/nav/nav_world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/video_clip.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
@@ -207,6 +209,29 @@ TEST_F(Transitions, AMenuListenerMayStartTheRaidFromTheMenuEntry) {
   GlobalMessageHub::OnEnterMainMenu.RemoveListener(enterRaid);
   EXPECT_EQ(Events(), "start 10 30 50 complete enter start 10 30 70 90 complete");
   EXPECT_TRUE(scenes.IsLoaded("Level_01"));
+}
+
+TEST_F(Transitions, SoundClipsAndTheOpeningVideoLoadFromTheCatalogue) {
+  engine::AssetCatalog& catalog = loader->Catalog();
+  std::vector<engine::Guid> guids;
+  for (std::string_view name : {"Sfx_Shot_M1911", "Bgm_Menu", "Sfx_Casing_1", "Video_Opening"}) {
+    const engine::AssetEntry* entry = catalog.FindByName(name);
+    ASSERT_NE(entry, nullptr) << name;
+    guids.push_back(entry->guid);
+  }
+  engine::AssetGroupHandle group = catalog.LoadAssetsAsync(guids);
+  for (int i = 0; i < 3 && !group.isDone(); ++i) engine.Tick();
+  ASSERT_TRUE(group.succeeded());
+  for (std::size_t i = 0; i < 3; ++i) {
+    const engine::AudioClip* clip = catalog.GetLoaded(guids[i])->As<engine::AudioClip>();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(clip->length(), 0.f);
+    EXPECT_GT(clip->Peak(), 0.f);
+  }
+  const engine::VideoClip* video = catalog.GetLoaded(guids[3])->As<engine::VideoClip>();
+  ASSERT_NE(video, nullptr);
+  EXPECT_GT(video->length(), 0.f);
+  group.Release();
 }
 
 TEST_F(Transitions, TheRaidLevelHoldsItsPlannedContent) {
