@@ -17,9 +17,13 @@ void SimpleButton::Start() {
 }
 
 void SimpleButton::OnDisable() {
-  // A button switched off under a finger never hears the release; it must not stay held.
+  // A button switched off under a finger never hears the release; it must not stay held. An
+  // inactive object takes no delayed calls, so its pulses end here too.
+  CancelInvoke();
   if (buttonPressed) ShowPressed(false);
   buttonPressed = false;
+  isButtonDown = false;
+  isButtonUp = false;
 }
 
 void SimpleButton::OnPointerDown(engine::PointerEventData& eventData) {

@@ -36,8 +36,14 @@ void TouchHandler::Update() {
 }
 
 void TouchHandler::OnDisable() {
-  // Switched off under a finger, the area would never hear the release and keep steering.
-  if (isPressed) Release();
+  // Switched off under a finger, the area would never hear the release and keep steering. An
+  // inactive object takes no delayed calls, so there is no release pulse either.
+  CancelInvoke();
+  isButtonDown = false;
+  isButtonUp = false;
+  if (isPressed) Release(false);
+  inputHandleV = glm::vec2(0.f);
+  inputDelta = glm::vec2(0.f);
 }
 
 void TouchHandler::PulseDown() {
@@ -101,13 +107,13 @@ void TouchHandler::OnDrag(engine::PointerEventData& eventData) {
 
 void TouchHandler::OnPointerUp(engine::PointerEventData& eventData) {
   (void)eventData;
-  Release();
+  Release(true);
 }
 
-void TouchHandler::Release() {
+void TouchHandler::Release(bool pulse) {
   isPressed = false;
   isForwardOverDrag = false;
-  PulseUp();
+  if (pulse) PulseUp();
   uihandleLocalPos = glm::vec2(0.f);
   PlaceKnob(glm::vec2(0.f));
   if (engine::RectTransform* bk = imgBkTransform.Get()) bk->SetAnchoredPosition(glm::vec2(0.f));

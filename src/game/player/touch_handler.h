@@ -75,7 +75,7 @@ class TouchHandler final : public engine::Component,
   /// Where a screen point lies relative to the base's pivot; false without a usable base.
   bool ToBaseLocal(const glm::vec2& screenPoint, glm::vec2& local) const;
   void PlaceKnob(const glm::vec2& local);
-  void Release();
+  void Release(bool pulse);
 
   glm::vec2 uihandleLocalPos{0.f};
   glm::vec2 bkLocalPos{0.f};

@@ -18,6 +18,7 @@
 #include "game/save/save_records.h"
 #include "player_scene.h"
 #include "support/alloc_counter.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -403,6 +404,25 @@ TEST_F(PlayerInputTest, ALaterControlOfAKindReplacesTheEarlier) {
   Tick();
   EXPECT_NE(playerInput->MoveHandler(), shipped);
   EXPECT_EQ(playerInput->FireHandler()->StickType(), game::StickType::Fire);
+}
+
+TEST_F(PlayerInputTest, ControlsSwitchedOffUnderAFingerLetGo) {
+  Build();
+  engine::GameObject* canvas = engine::GameObject::Find("RaidCanvas");
+  ASSERT_NE(canvas, nullptr);
+  At(0, PointerPhase::Down, {300.f, 300.f});
+  At(0, PointerPhase::Move, {300.f, 365.f});
+  At(2, PointerPhase::Down, {1800.f, 330.f});  // crouch, held
+  ASSERT_GT(player->MoveInput().y, 0.4f);
+  testing_support::LogCapture log;
+  canvas->SetActive(false);
+  Tick();
+  EXPECT_EQ(player->MoveInput(), glm::vec2(0.f)) << "the player must not walk on by itself";
+  EXPECT_FALSE(player->CrouchButtonDown);
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
+  canvas->SetActive(true);
+  Tick();
+  EXPECT_EQ(player->MoveInput(), glm::vec2(0.f));
 }
 
 TEST_F(PlayerInputTest, SteadyPlayAllocatesNothingPerFrame) {
