@@ -405,10 +405,15 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   look->playerRoot = root->transform()->handle();
   look->lookRoot = view->transform()->handle();
 
-  // Input starts first and the camera after the body's own components.
+  // Input starts first and the camera after the body's own components; a body that already
+  // lists them keeps its own order.
   auto& list = player->entityCompList;
-  list.insert(list.begin(), engine::Handle<EntityComponent>::From(input));
-  list.push_back(engine::Handle<EntityComponent>::From(look));
+  const auto inputEntry = engine::Handle<EntityComponent>::From(input);
+  const auto lookEntry = engine::Handle<EntityComponent>::From(look);
+  if (std::find(list.begin(), list.end(), inputEntry) == list.end()) {
+    list.insert(list.begin(), inputEntry);
+  }
+  if (std::find(list.begin(), list.end(), lookEntry) == list.end()) list.push_back(lookEntry);
   return player;
 }
 
