@@ -7,8 +7,10 @@ namespace {
 
 using engine::Layers;
 
+// Layer names are process-wide: start from the built-ins whatever ran before.
 class LayerNames : public testing::Test {
  protected:
+  LayerNames() { Layers::ResetToBuiltIns(); }
   ~LayerNames() override { Layers::ResetToBuiltIns(); }
 };
 
