@@ -7,6 +7,8 @@
 #include "app/demo_scene.h"
 #include "app/raid_start.h"
 #include "app/run_report.h"
+#include "engine/assets/asset_catalog.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/log.h"
 #include "engine/input/input_system.h"
@@ -76,6 +78,10 @@ int RunApplication(const Options& options, std::FILE* out) {
   engine.SetFixedStep(options.dt);
   // Keys, mouse and fingers (or a replay script) reach the game through it.
   engine::InputSystem input(engine);
+  // Sound runs through it, timings and all; only a window opens an audio device for it.
+  engine::AudioMixer mixer(engine);
+  mixer.LoadConfig(engine::AssetCatalog::DefaultDataFolder() / "audio" / "mixer.json",
+                   "data/audio/mixer.json");
   if (!options.replayFile.empty()) {
     const engine::ReplayLoadResult replay = input.LoadReplay(options.replayFile);
     if (!replay.ok) {
@@ -97,6 +103,7 @@ int RunApplication(const Options& options, std::FILE* out) {
 
   std::unique_ptr<engine::WindowHost> window;
   if (!options.headless) window = OpenWindow(engine, out);
+  if (window) mixer.OpenDevice();  // without a device it warns and plays silently
 
   int status = 0;
   if (window) {
