@@ -9,8 +9,9 @@ packages=(
   # libraries
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libstb-dev
   libsdl2-dev libsdl2-mixer-dev libglew-dev libgl-dev libimgui-dev
-  # the interface font, and a virtual display for screenshots on machines without one
-  fonts-wqy-microhei xvfb xauth
+  # the interface font, and a virtual display with software OpenGL for window tests and
+  # screenshots on machines without a screen
+  fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )

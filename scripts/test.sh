@@ -5,4 +5,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release
 cmake --build --preset release
-ctest --preset release -j "$(nproc)"
+# Without a screen the window tests run on a virtual display instead of being skipped.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset release -j "$(nproc)"
+else
+  ctest --preset release -j "$(nproc)"
+fi
