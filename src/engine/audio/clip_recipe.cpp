@@ -243,7 +243,7 @@ void RenderSounding(const SynthLayer& layer, const Sounding& s, const ClipRecipe
     }
     const float t = static_cast<float>(i) / rate;
     const float u = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.f;
-    float sample;
+    float sample = 0.f;
     if (layer.source == SynthSource::Tone) {
       float hz = Glide(s.frequency, s.frequencyEnd, u, layer.exponentialSweep);
       if (layer.vibratoDepth > 0.f)
