@@ -5,6 +5,7 @@
 
 #include "app/boot.h"
 #include "app/demo_scene.h"
+#include "app/gallery_scene.h"
 #include "app/raid_start.h"
 #include "app/run_report.h"
 #include "engine/assets/asset_catalog.h"
@@ -106,9 +107,18 @@ int RunApplication(const Options& options, std::FILE* out) {
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
 
   int status = 0;
+  if (options.gallery) {
+    const GalleryContents gallery =
+        BuildGalleryScene(std::filesystem::path(EXFIL_SOURCE_DATA_DIR), options.seed);
+    std::fprintf(out,
+                 "exfil: gallery: %d widgets on %d canvases, %d animated models, %d looping "
+                 "tweens, over %s\n",
+                 gallery.widgets, gallery.canvases, gallery.walkers, gallery.tweens,
+                 gallery.levelBuilt ? "the raid level" : "a yard of its own");
+  }
   if (window) {
     // The demo yard is for looking at the renderer; a raid brings its own level and camera.
-    if (!options.startRaid) {
+    if (!options.startRaid && !options.gallery) {
       BuildDemoScene(std::filesystem::path(EXFIL_SOURCE_DATA_DIR) / "models", options.seed,
                      &window->renderer());
     }

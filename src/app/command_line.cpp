@@ -24,6 +24,7 @@ std::string_view HelpText() {
          "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/exfil)\n"
          "  --screenshot FILE write a PNG of the last frame at exit (needs a window)\n"
          "  --start-raid      load the menu, then go straight into the raid\n"
+         "  --gallery         show every interface widget, tweens and animated models\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"
          "  --help            this text\n";
@@ -91,6 +92,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       options.screenshot = std::string(v);
     } else if (arg == "--start-raid") {
       options.startRaid = true;
+    } else if (arg == "--gallery") {
+      options.gallery = true;
     } else if (arg == "--replay") {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();
@@ -102,9 +105,13 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
     } else {
       return fail("exfil: unknown option '" + std::string(args[i]) + "' (see --help)");
     }
-    if (hasInlineValue && (arg == "--help" || arg == "-h" || arg == "--headless"))
+    if (hasInlineValue &&
+        (arg == "--help" || arg == "-h" || arg == "--headless" || arg == "--gallery"))
       return fail("exfil: " + std::string(arg) + " takes no value");
   }
+  // The gallery is a scene of its own over the level's greybox, not the game.
+  if (options.gallery && options.startRaid)
+    return fail("exfil: --gallery and --start-raid cannot run together");
   return ParseResult{options, {}};
 }
 

@@ -17,6 +17,7 @@ struct Options {
   std::uint64_t seed = 1;              // root of every random stream
   std::string dataDir;                 // empty = the platform default
   bool startRaid = false;              // menu load, then straight into the level
+  bool gallery = false;                // the interface gallery over the greybox level
   std::string replayFile;              // scripted input (JSON lines); empty = live input
   std::string reportFile;              // JSON summary written at exit; empty = none
   std::string screenshot;              // PNG of the last frame; empty = none

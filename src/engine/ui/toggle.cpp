@@ -29,7 +29,11 @@ void Toggle::OnPointerClick(PointerEventData&) {
 }
 
 void Toggle::Set(bool on, bool notify) {
-  if (on == m_IsOn) return;
+  if (on == m_IsOn) {
+    // A graphic wired after the toggle was made still shows the state it is set to.
+    ShowGraphic();
+    return;
+  }
   m_IsOn = on;
   ShowGraphic();
   // Others go off first, so listeners of this toggle see the group already consistent.

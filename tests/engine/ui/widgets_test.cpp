@@ -82,6 +82,18 @@ TEST_F(WidgetTest, TogglesFlipOnTapAndGroupsKeepOneOn) {
   EXPECT_EQ(log.back(), "2-");
 }
 
+TEST_F(WidgetTest, AToggleGraphicWiredAfterCreationFollowsTheStateSetFromCode) {
+  // Built from code, the graphic is assigned after the toggle's Awake; setting the state it
+  // already has must still hide or show the graphic.
+  auto* toggle = MakeBox("Toggle", {200, 200}, {100, 100})->AddComponent<engine::Toggle>();
+  GameObject* check = engine::GameObject::Create("Check", toggle->transform());
+  toggle->graphic = engine::Handle<GameObject>::From(check);
+  toggle->SetIsOn(false);
+  EXPECT_FALSE(check->activeSelf());
+  toggle->SetIsOn(true);
+  EXPECT_TRUE(check->activeSelf());
+}
+
 TEST_F(WidgetTest, RectTransformAnchorsAndScreenConversions) {
   GameObject* panel = MakeBox("Panel", {960, 540}, {800, 400});
   GameObject* corner = engine::GameObject::Create("Corner", panel->transform());
@@ -267,7 +279,8 @@ TEST(SpriteRegistry, LoadsTheShippedSpritesAndSkipsBadEntries) {
   bool named = false;
   for (const auto& line : capture.Lines()) {
     named = named ||
-            line.text.find("sprites[1].shape: must be bitmap, rect, roundedRect, circle, ring or picture") !=
+            line.text.find(
+                "sprites[1].shape: must be bitmap, rect, roundedRect, circle, ring or picture") !=
                 std::string::npos;
   }
   EXPECT_TRUE(named);
