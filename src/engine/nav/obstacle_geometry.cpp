@@ -3,6 +3,8 @@
 #include <vector>
 
 #include <glm/common.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
@@ -33,19 +35,22 @@ ObstacleCollection CollectObstacleGeometry(const Scene& scene, NavGeometry& out)
         ++collected.boxes;
         break;
       }
-      case ColliderShape::Mesh:
-        ++collected.unreadMeshes;
+      case ColliderShape::Mesh: {
+        const auto* mesh = static_cast<const MeshCollider*>(collider);
+        // The same placement the physics world gives the shape, so agents walk where the
+        // player collides.
+        const glm::mat4 localToWorld =
+            glm::translate(glm::mat4(1.f), transform->TransformPoint(mesh->center())) *
+            glm::mat4_cast(transform->rotation()) *
+            glm::scale(glm::mat4(1.f), glm::abs(transform->lossyScale()));
+        out.AddMesh(mesh->vertices(), mesh->indices(), localToWorld);
+        ++collected.meshes;
         break;
+      }
       case ColliderShape::Sphere:
       case ColliderShape::Capsule:
         break;  // props and bodies, not level structure
     }
-  }
-  if (collected.unreadMeshes > 0) {
-    Log::Warningf(
-        "NavMesh: %d mesh colliders on \"Obstacle\" not collected; add their triangles "
-        "with NavGeometry::AddMesh",
-        collected.unreadMeshes);
   }
   return collected;
 }

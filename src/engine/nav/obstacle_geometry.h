@@ -8,15 +8,16 @@ class Scene;
 
 /// What CollectObstacleGeometry took from a scene.
 struct ObstacleCollection {
-  int boxes = 0;         // box colliders added
-  int unreadMeshes = 0;  // mesh colliders whose triangles the physics API does not expose yet
+  int boxes = 0;   // box colliders added
+  int meshes = 0;  // mesh colliders added (an empty mesh counts, adding no triangle)
 };
 
-/// Appends to `out` the world-space shape of every solid collider on the "Obstacle" layer that
-/// is enabled in an active object of `scene`, in hierarchy order, so equal scenes give equal
-/// geometry (and the same navmesh cache). Triggers and other layers are left out. Logs a
-/// warning when mesh colliders had to be skipped; the level loader then adds their triangles
-/// itself with NavGeometry::AddMesh.
+/// Appends to `out` the world-space shape of every solid box and mesh collider on the
+/// "Obstacle" layer that is enabled in an active object of `scene`, in hierarchy order, so equal
+/// scenes give equal geometry (and the same navmesh cache). Meshes are placed exactly as the
+/// physics world places them and keep their triangles' winding, so a floor must face up to be
+/// walked on. Triggers, other layers, spheres and capsules are left out. Logs a warning and
+/// collects nothing when no layer is named "Obstacle".
 ObstacleCollection CollectObstacleGeometry(const Scene& scene, NavGeometry& out);
 
 }  // namespace engine

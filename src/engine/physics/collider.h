@@ -129,6 +129,11 @@ class MeshCollider : public Collider {
   /// mesh kept) when the count is not a multiple of three or an index is out of range.
   bool SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indices);
   int triangleCount() const { return static_cast<int>(m_Indices.size() / 3); }
+  /// The mesh as last accepted by SetMesh, in the object's local space (metres before scaling);
+  /// empty until then.
+  const std::vector<glm::vec3>& vertices() const { return m_Vertices; }
+  /// Three indices into vertices() per triangle, every one in range.
+  const std::vector<int>& indices() const { return m_Indices; }
 
  private:
   friend struct detail::PhysicsAccess;
