@@ -8,6 +8,7 @@
 
 #include "engine/base/quat.h"
 #include "engine/render/camera.h"
+#include "engine/render/font_atlas.h"
 #include "engine/render/ui_batch.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas_group.h"
@@ -160,6 +161,27 @@ TEST_F(CanvasRendererTest, RotatedWidgetsDrawAlongTheirAxes) {
   for (const auto& vertex : m_Batch.vertices()) {
     EXPECT_NEAR(glm::distance(vertex.position, glm::vec2(500.f)), std::hypot(100.f, 50.f), 0.01f);
   }
+}
+
+TEST_F(CanvasRendererTest, TurnedTextRunsAlongItsOwnAxis) {
+  engine::FontAtlas font;
+  if (!font.Load()) GTEST_SKIP() << "no interface font installed";
+  m_Batch.SetFont(&font);
+  GameObject* label = MakeBox("Label", {500, 500}, {400, 80});
+  label->transform()->SetLocalRotation(engine::Quat::Euler({0.f, 0.f, 90.f}));
+  auto* text = engine::GameObject::Create("Text", label->transform())->AddComponent<engine::Text>();
+  text->GetComponent<engine::RectTransform>()->StretchToParent();
+  text->SetText("撤退撤退撤退");
+  Draw();
+  // Only the glyphs: the box's own quad is the first four vertices.
+  glm::vec2 low(1e9f), high(-1e9f);
+  for (size_t i = 4; i < m_Batch.vertices().size(); ++i) {
+    low = glm::min(low, m_Batch.vertices()[i].position);
+    high = glm::max(high, m_Batch.vertices()[i].position);
+  }
+  ASSERT_GT(m_Batch.vertices().size(), 4u);
+  // A quarter turn to the left: the line climbs the screen instead of crossing it.
+  EXPECT_GT(high.y - low.y, 3.f * (high.x - low.x));
 }
 
 TEST_F(CanvasRendererTest, PicturesDrawWithTheirAtlasCell) {
