@@ -227,11 +227,10 @@ Look LookOf(const SpriteInfo* info, SpriteShape shape, float cornerUnits, float 
   look.shape = info->shape;
   look.cornerPixels = info->cornerRadius * unitScale;
   look.ringThickness = info->ringThickness;
-  if (look.shape == SpriteShape::Picture) {
+  if (look.shape == SpriteShape::Picture || look.shape == SpriteShape::Bitmap) {
     look.picture = SpriteAtlas::Current().Find(info->name);
-    if (look.picture == nullptr) look.shape = SpriteShape::Rect;
-  } else if (look.shape == SpriteShape::Bitmap) {
-    look.shape = SpriteShape::Rect;  // no picture to show: keep its place visible
+    // Without its picture the sprite still keeps its place visible.
+    look.shape = look.picture != nullptr ? SpriteShape::Picture : SpriteShape::Rect;
   }
   return look;
 }

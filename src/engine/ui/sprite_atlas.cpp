@@ -9,6 +9,11 @@
 #include "engine/base/log.h"
 #include "engine/ui/sprite_registry.h"
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WARNINGS
+#include <stb/stb_image.h>
+
 namespace engine {
 
 namespace {
@@ -96,6 +101,25 @@ void BleedEdges(std::span<std::uint8_t> rgba, int x0, int y0, int width, int hei
   }
 }
 
+// Copies a PNG into a `width` x `height` block (row 0 at the top), sampling the nearest
+// source pixel when it is larger than the block. False (nothing written) when it cannot be read.
+bool CopyBitmap(const SpriteInfo& sprite, int& width, int& height, std::span<std::uint8_t> rgba,
+                int stride) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(sprite.file.c_str(), &w, &h, &channels, 4);
+  if (pixels == nullptr) return false;
+  width = std::min(w, SpriteAtlas::kMaxPicturePixels);
+  height = std::min(h, SpriteAtlas::kMaxPicturePixels);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const stbi_uc* from = pixels + ((y * h / height) * w + x * w / width) * 4;
+      std::copy(from, from + 4, rgba.data() + y * stride + x * 4);
+    }
+  }
+  stbi_image_free(pixels);
+  return true;
+}
+
 }  // namespace
 
 void SpriteAtlas::Paint(const SpriteInfo& sprite, int width, int height,
@@ -139,9 +163,16 @@ void SpriteAtlas::Rebuild() {
   int penX = kPadding, penY = kPadding, shelfHeight = 0;
   for (int i = 0; i < SpriteRegistry::count(); ++i) {
     const SpriteInfo& sprite = SpriteRegistry::At(i);
-    if (sprite.shape != SpriteShape::Picture) continue;
-    const int w = std::clamp(static_cast<int>(std::lround(sprite.size.x)), 1, kMaxPicturePixels);
-    const int h = std::clamp(static_cast<int>(std::lround(sprite.size.y)), 1, kMaxPicturePixels);
+    const bool bitmap = sprite.shape == SpriteShape::Bitmap && !sprite.file.empty();
+    if (sprite.shape != SpriteShape::Picture && !bitmap) continue;
+    int w = std::clamp(static_cast<int>(std::lround(sprite.size.x)), 1, kMaxPicturePixels);
+    int h = std::clamp(static_cast<int>(std::lround(sprite.size.y)), 1, kMaxPicturePixels);
+    // A bitmap takes its file's size, up to the largest picture.
+    if (int fileW = 0, fileH = 0, channels = 0;
+        bitmap && stbi_info(sprite.file.c_str(), &fileW, &fileH, &channels) != 0) {
+      w = std::min(fileW, kMaxPicturePixels);
+      h = std::min(fileH, kMaxPicturePixels);
+    }
     if (penX + w + kPadding > kSize) {
       penX = kPadding;
       penY += shelfHeight + kPadding;
@@ -155,7 +186,15 @@ void SpriteAtlas::Rebuild() {
     const std::span<std::uint8_t> block(
         m_Pixels.data() + (static_cast<size_t>(penY) * kSize + penX) * 4,
         m_Pixels.size() - (static_cast<size_t>(penY) * kSize + penX) * 4);
-    Paint(sprite, w, h, block, kSize * 4);
+    if (bitmap) {
+      if (!CopyBitmap(sprite, w, h, block, kSize * 4)) {
+        Log::Warningf("ui: sprite '%s': %s cannot be read as a PNG; drawn as a plain shape",
+                      sprite.name.c_str(), sprite.file.c_str());
+        continue;
+      }
+    } else {
+      Paint(sprite, w, h, block, kSize * 4);
+    }
     BleedEdges(m_Pixels, penX, penY, w, h, kSize * 4);
     constexpr float kInverse = 1.f / static_cast<float>(kSize);
     m_Places.push_back({i, {penX * kInverse, penY * kInverse, w * kInverse, h * kInverse}});

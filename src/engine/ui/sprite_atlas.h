@@ -14,8 +14,9 @@ struct SpriteInfo;
 /// The pictures of the sprite registry painted into one RGBA texture, so icons and the signs in
 /// rich text draw as real images with one texture. Plain shapes stay procedural (they are crisp
 /// at any size) and take no room here. Each picture is painted once at its native size (at most
-/// kMaxPicturePixels a side) with anti-aliased edges; a picture that no longer fits is left out
-/// with one warning and draws as its shape.
+/// kMaxPicturePixels a side) with anti-aliased edges; bitmap sprites are copied from their PNG
+/// file (shrunk to that limit). A picture that does not fit, or a file that cannot be read, is
+/// left out with one warning and draws as a plain rectangle.
 class SpriteAtlas {
  public:
   static constexpr int kSize = 1024;             // pixels per side
@@ -28,8 +29,8 @@ class SpriteAtlas {
   const std::vector<std::uint8_t>& pixels() const { return m_Pixels; }
   /// Bumped on every repaint, for upload.
   std::uint32_t revision() const { return m_Revision; }
-  /// Where the named picture lies (0..1, (0, 0) at the top-left), or nullptr when the sprite is
-  /// no picture, unknown, or did not fit. Does not allocate.
+  /// Where the named picture or bitmap lies (0..1, (0, 0) at the top-left), or nullptr when the
+  /// sprite is a plain shape, unknown, or left out. Does not allocate.
   const UiRect* Find(std::string_view name) const;
   int pictureCount() const { return static_cast<int>(m_Places.size()); }
 

@@ -183,6 +183,10 @@ bool SpriteRegistry::Load(const std::filesystem::path& path) {
     info.cornerRadius = entry.GetFloat("cornerRadius", 0.f, JsonRange::AtLeast(0));
     info.ringThickness = entry.GetFloat("ringThickness", 0.25f, JsonRange::Between(0, 1));
     info.file = entry.GetString("file", "");
+    // Files are named from the data folder, the one holding the sprites file's folder.
+    if (!info.file.empty() && std::filesystem::path(info.file).is_relative()) {
+      info.file = (path.parent_path().parent_path() / info.file).string();
+    }
     if (info.shape == SpriteShape::Bitmap && info.file.empty()) {
       entry["file"].Error("a bitmap sprite needs a file", false);
     }

@@ -33,11 +33,11 @@ struct SpriteStroke {
 struct SpriteInfo {
   std::string name;
   SpriteShape shape = SpriteShape::Rect;
-  glm::vec2 size{64.f};               // native size, interface units
-  glm::vec4 tint{1.f};                // multiplied with the image colour
-  float cornerRadius = 0.f;           // RoundedRect, interface units
-  float ringThickness = 0.f;          // Ring, fraction of the radius (0..1)
-  std::string file;                   // Bitmap: image path relative to the data folder
+  glm::vec2 size{64.f};       // native size, interface units
+  glm::vec4 tint{1.f};        // multiplied with the image colour
+  float cornerRadius = 0.f;   // RoundedRect, interface units
+  float ringThickness = 0.f;  // Ring, fraction of the radius (0..1)
+  std::string file;           // Bitmap: a PNG, written relative to the data folder (above data/ui/)
   std::vector<SpriteStroke> strokes;  // Picture
 };
 

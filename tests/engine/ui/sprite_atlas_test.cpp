@@ -1,5 +1,6 @@
 #include "engine/ui/sprite_atlas.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -7,12 +8,26 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
+#include "engine/render/screenshot.h"
 #include "engine/ui/sprite_registry.h"
 #include "support/log_capture.h"
 
 namespace {
 
 using engine::SpriteStrokeKind;
+
+// The cell of `name`, checked to be `width` x `height` pixels, and the texel at (dx, dy) in it.
+const std::uint8_t* CellTexel(const engine::SpriteAtlas& atlas, const char* name, float width,
+                              float height, int dx, int dy) {
+  const engine::UiRect* cell = atlas.Find(name);
+  EXPECT_NE(cell, nullptr) << name;
+  if (cell == nullptr) return nullptr;
+  EXPECT_FLOAT_EQ(cell->width * engine::SpriteAtlas::kSize, width);
+  EXPECT_FLOAT_EQ(cell->height * engine::SpriteAtlas::kSize, height);
+  const int x = static_cast<int>(cell->x * engine::SpriteAtlas::kSize) + dx;
+  const int y = static_cast<int>(cell->y * engine::SpriteAtlas::kSize) + dy;
+  return &atlas.pixels()[static_cast<size_t>((y * engine::SpriteAtlas::kSize + x) * 4)];
+}
 
 struct Pixel {
   int x, y;
@@ -65,13 +80,9 @@ TEST(SpriteAtlas, HoldsOnlyPicturesAndRepaintsWhenSpritesChange) {
   const std::uint32_t revision = atlas.revision();
   EXPECT_EQ(atlas.pictureCount(), 1);
   EXPECT_EQ(atlas.Find("panel"), nullptr);
-  const engine::UiRect* cell = atlas.Find("dot");
-  ASSERT_NE(cell, nullptr);
-  EXPECT_FLOAT_EQ(cell->width * engine::SpriteAtlas::kSize, 20.f);
-  EXPECT_FLOAT_EQ(cell->height * engine::SpriteAtlas::kSize, 10.f);
-  const int x = static_cast<int>(cell->x * engine::SpriteAtlas::kSize) + 10;
-  const int y = static_cast<int>(cell->y * engine::SpriteAtlas::kSize) + 5;
-  EXPECT_EQ(atlas.pixels()[static_cast<size_t>((y * engine::SpriteAtlas::kSize + x) * 4 + 1)], 255);
+  const std::uint8_t* dotTexel = CellTexel(atlas, "dot", 20.f, 10.f, 10, 5);
+  ASSERT_NE(dotTexel, nullptr);
+  EXPECT_EQ(dotTexel[1], 255);
 
   engine::SpriteRegistry::Clear();
   EXPECT_GT(engine::SpriteAtlas::Current().revision(), revision);
@@ -110,6 +121,33 @@ TEST(SpriteAtlas, ShippedPicturesLoadAndBrokenRecipesAreSkipped) {
                          "line or polygon") != std::string::npos;
   }
   EXPECT_TRUE(named);
+  engine::SpriteRegistry::Clear();
+}
+
+TEST(SpriteAtlas, BitmapSpritesCopyTheirPngAndUnreadableFilesAreLeftOut) {
+  // data/ui/sprites.json names files from data/, so the test lays out the same two levels.
+  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "atlas_data";
+  std::filesystem::create_directories(data / "ui");
+  std::filesystem::create_directories(data / "art");
+  std::vector<std::uint8_t> red(4 * 2 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+  ASSERT_TRUE(engine::WritePng(data / "art" / "red.png", 4, 2, red, false));
+  {
+    std::ofstream file(data / "ui" / "sprites.json");
+    file << R"({"sprites": [
+      {"name": "red", "shape": "bitmap", "file": "art/red.png"},
+      {"name": "missing", "shape": "bitmap", "file": "art/none.png"}
+    ]})";
+  }
+  testing_support::LogCapture capture;
+  EXPECT_TRUE(engine::SpriteRegistry::Load(data / "ui" / "sprites.json"));
+  const engine::SpriteAtlas& atlas = engine::SpriteAtlas::Current();
+  const std::uint8_t* texel = CellTexel(atlas, "red", 4.f, 2.f, 1, 1);
+  ASSERT_NE(texel, nullptr);
+  EXPECT_EQ(texel[0], 255);
+  EXPECT_EQ(texel[3], 255);
+  EXPECT_EQ(atlas.Find("missing"), nullptr);
+  EXPECT_EQ(capture.CountLevel(engine::LogLevel::Warning), 1);
   engine::SpriteRegistry::Clear();
 }
 
