@@ -1,0 +1,77 @@
+#include "level_fixture.h"
+
+#include <filesystem>
+
+#include "engine/assets/asset_catalog.h"
+#include "engine/assets/prefab_registry.h"
+#include "engine/assets/scene_file.h"
+#include "engine/base/data_folder.h"
+#include "engine/base/json.h"
+#include "engine/nav/nav_world.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "game/core/hubs/global_message_hub.h"
+#include "game/items/item_manager.h"
+#include "game/resources/game_layers.h"
+#include "game/resources/pool_manager.h"
+#include "game/resources/resource_load_manager.h"
+
+namespace bench_support {
+
+namespace {
+constexpr int kMaxLoadTicks = 600;  // ten seconds of frames; a transition takes about two
+constexpr const char* kLevel = "Level_01";
+}  // namespace
+
+LoadedLevel::LoadedLevel(bool withNavigation) {
+  engine::DataFolder::SetOverride(std::filesystem::temp_directory_path() / "exfil_bench");
+  if (withNavigation) m_Nav = std::make_unique<engine::NavWorld>(m_Engine);
+  game::GameLayers::Define();
+  const std::filesystem::path data = engine::AssetCatalog::DefaultDataFolder();
+  engine::GameObject::Create("ItemManager")->AddComponent<game::ItemManager>();
+  auto* loader =
+      engine::GameObject::Create("ResourceLoadManager")->AddComponent<game::ResourceLoadManager>();
+  if (!loader->LoadCatalog(data)) return;
+  auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<game::PoolManager>();
+  int errors = 0;
+  pools->SetPoolAssetData(game::PoolAssetDataSO::Load(data / "pools.json", "data/pools.json",
+                                                      &loader->Catalog(), &errors));
+  auto runTransition = [&] {
+    for (int i = 0; i < kMaxLoadTicks && loader->IsTransitionRunning(); ++i) m_Engine.Tick();
+  };
+  game::GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
+  runTransition();
+  game::GlobalMessageHub::RequestLoadLevel.Invoke(0);
+  runTransition();
+  m_Ok = errors == 0 && !loader->IsTransitionRunning() && scene() != nullptr &&
+         (m_Nav == nullptr || m_Nav->hasNavMesh());
+}
+
+LoadedLevel::~LoadedLevel() {
+  engine::DataFolder::SetOverride({});
+  engine::Layers::ResetToBuiltIns();
+}
+
+engine::Scene* LoadedLevel::scene() {
+  return m_Engine.sceneManager().GetSceneByName(kLevel);
+}
+
+std::vector<glm::vec3> LoadedLevel::RouteWaypoints() {
+  std::vector<glm::vec3> points;
+  const engine::Scene* level = scene();
+  if (level == nullptr) return points;
+  std::vector<engine::PrefabInstance*> instances;
+  for (engine::GameObject* root : level->roots()) root->GetComponentsInChildren(instances, true);
+  for (const engine::PrefabInstance* instance : instances) {
+    if (instance->prefabName() != "PatrolRoute") continue;
+    const engine::JsonValue wayPoints = instance->params().value["wayPoints"];
+    for (std::size_t i = 0; i < wayPoints.Size(); ++i) {
+      points.push_back(engine::SceneFile::ReadVector3(wayPoints[i], glm::vec3(0.f)));
+    }
+  }
+  return points;
+}
+
+}  // namespace bench_support
