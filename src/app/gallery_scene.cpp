@@ -27,14 +27,17 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite_registry.h"
 #include "engine/ui/text.h"
@@ -62,8 +65,6 @@ constexpr float kSwaySeconds = 14.f;         // one full sway
 constexpr float kWalkerSpeed = 1.5f;         // metres per second
 constexpr float kWalkerCircleRadius = 2.5f;  // metres
 constexpr float kLookEverySeconds = 7.f;
-
-GalleryContents* s_Contents = nullptr;
 
 // Turns the view slowly about its vantage point, so the world canvases and the models are seen
 // from changing angles.
@@ -129,6 +130,7 @@ class GalleryWalker final : public engine::Component {
 };
 
 struct Assets {
+  int walkers = 0;  // made so far
   engine::ModelLibrary models;
   std::shared_ptr<const engine::AnimatorController> walker;
   std::uint64_t seed = 1;
@@ -153,19 +155,19 @@ GameObject* AddModel(const Assets& assets, std::string_view name, Transform* par
   return object;
 }
 
-void AddWalker(const Assets& assets, GameObject& root, bool walks) {
-  if (s_Contents != nullptr) ++s_Contents->walkers;
+void AddWalker(Assets& assets, GameObject& root, bool walks) {
+  ++assets.walkers;
   GameObject* body = AddModel(assets, "greybox_person", root.transform());
   auto* animator = root.AddComponent<engine::Animator>();
   if (assets.walker) animator->SetController(assets.walker);
   // Spread the walkers round their circles so they do not move in step.
-  const float phase = static_cast<float>(s_Contents != nullptr ? s_Contents->walkers : 0) * 1.7f;
+  const float phase = static_cast<float>(assets.walkers) * 1.7f;
   root.AddComponent<GalleryWalker>(Handle<Transform>::From(body->transform()), walks, phase);
 }
 
 // The level's prefabs as things to look at: boxes become greybox blocks, people walk, targets
 // are terminals, extraction points smoke green. Markers that only carry data stay empty.
-void RegisterLevelPrefabs(engine::PrefabRegistry& prefabs, const Assets& assets) {
+void RegisterLevelPrefabs(engine::PrefabRegistry& prefabs, Assets& assets) {
   prefabs.Register("Greybox_Box", [](GameObject& root, const engine::JsonValue& params) {
     const glm::vec3 size = engine::SceneFile::ReadVector3(params["size"], glm::vec3(1.f));
     const bool floor = size.y < 1.5f && size.x > 20.f;
@@ -213,7 +215,7 @@ void RegisterLevelPrefabs(engine::PrefabRegistry& prefabs, const Assets& assets)
 }
 
 // A yard of its own when the level cannot be read: a floor, two walls and a pair of walkers.
-void BuildFallbackYard(const Assets& assets) {
+void BuildFallbackYard(Assets& assets) {
   auto block = [](const char* name, glm::vec3 at, glm::vec3 size, glm::vec3 color) {
     GameObject* object = GameObject::Create(name);
     object->transform()->SetLocalPosition(at);
@@ -231,8 +233,7 @@ void BuildFallbackYard(const Assets& assets) {
   }
 }
 
-void BuildWorld(const std::filesystem::path& data, const Assets& assets,
-                GalleryContents& contents) {
+void BuildWorld(const std::filesystem::path& data, Assets& assets, GalleryContents& contents) {
   engine::RenderSettings& look = engine::RenderSettings::Current();
   look = engine::RenderSettings{};
   look.fogStart = 25.f;
@@ -266,8 +267,6 @@ void BuildWorld(const std::filesystem::path& data, const Assets& assets,
                                     6.f);
 }
 
-// ---- interface helpers ----
-
 RectTransform* Place(GameObject* object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                      glm::vec2 pivot = glm::vec2(0.5f)) {
   auto* rect = object->GetComponent<RectTransform>();
@@ -288,7 +287,6 @@ GameObject* Node(const char* name, Transform* parent, glm::vec2 anchor, glm::vec
 
 Image* AddImage(GameObject* object, std::string_view sprite, glm::vec4 color = glm::vec4(1.f),
                 bool raycast = false) {
-  if (s_Contents != nullptr) ++s_Contents->widgets;
   auto* image = object->AddComponent<Image>();
   if (!sprite.empty()) image->SetSprite(sprite);
   image->color = color;
@@ -306,7 +304,6 @@ Image* AddShape(GameObject* object, engine::SpriteShape shape, glm::vec4 color,
 Text* AddLabel(Transform* parent, std::string_view text, float size, glm::vec2 anchor,
                glm::vec2 position, glm::vec2 box, TextAlignment alignment,
                glm::vec4 color = glm::vec4(1.f)) {
-  if (s_Contents != nullptr) ++s_Contents->widgets;
   GameObject* object = Node("Label", parent, anchor, position, box);
   auto* label = object->AddComponent<Text>();
   label->SetFontSize(size);
@@ -323,7 +320,6 @@ GameObject* Panel(const char* name, Transform* parent, glm::vec2 position, glm::
 }
 
 void Loop(engine::Tween tween, GameObject* owner) {
-  if (s_Contents != nullptr) ++s_Contents->tweens;
   tween.SetTarget(Handle<engine::Trackable>::From(owner)).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
@@ -372,8 +368,6 @@ engine::Tween MoveTween(RectTransform* rect, glm::vec2 to, float seconds) {
       .SetEase(engine::Ease::InOutSine);
 }
 
-// ---- the screens ----
-
 void BuildMenuColumn(Transform* canvas) {
   // Below the pause button, which keeps its corner.
   GameObject* panel = Panel("MenuPanel", canvas, {30.f, 40.f}, {600.f, 890.f});
@@ -404,7 +398,6 @@ void BuildMenuColumn(Transform* canvas) {
     toggle->graphic = Handle<GameObject>::From(on);
     toggle->SetGroup(group);
     toggle->SetIsOn(i == 2);
-    if (s_Contents != nullptr) ++s_Contents->widgets;
   }
 
   // Buttons in a grid.
@@ -422,7 +415,6 @@ void BuildMenuColumn(Transform* canvas) {
     AddLabel(button->transform(), label, 34.f, glm::vec2(0.5f), {0.f, 0.f}, {270.f, 76.f},
              TextAlignment::MiddleCenter);
     button->AddComponent<engine::Button>();
-    if (s_Contents != nullptr) ++s_Contents->widgets;
   }
 
   // Settings: two sliders and a switch.
@@ -444,7 +436,6 @@ void BuildMenuColumn(Transform* canvas) {
     control->fillRect = Handle<RectTransform>::From(fill->GetComponent<RectTransform>());
     control->handleRect = Handle<RectTransform>::From(knob->GetComponent<RectTransform>());
     control->SetValue(value);
-    if (s_Contents != nullptr) ++s_Contents->widgets;
     y -= 55.f;
   }
   AddLabel(p, "声音", 30.f, {0.f, 1.f}, {110.f, y}, {180.f, 40.f}, TextAlignment::MiddleLeft,
@@ -486,7 +477,6 @@ void BuildMenuColumn(Transform* canvas) {
   }
   auto* scroll = view->AddComponent<engine::ScrollRect>();
   scroll->content = Handle<RectTransform>::From(content->GetComponent<RectTransform>());
-  if (s_Contents != nullptr) ++s_Contents->widgets;
   AddLabel(p, "仓库  <sprite name=\"2\">4000", 28.f, {0.f, 0.f}, {300.f, 296.f}, {560.f, 36.f},
            TextAlignment::MiddleLeft, kMuted);
   // The list drifts up and down by itself, so a still picture shows it mid-scroll.
@@ -624,7 +614,6 @@ void BuildRaidHud(Transform* canvas, std::uint64_t seed) {
   arc->fillMethod = engine::ImageFillMethod::Radial360;
   arc->SetFillAmount(0.3f);
   Handle<Transform> spin = Handle<Transform>::From(spinner->transform());
-  if (s_Contents != nullptr) ++s_Contents->tweens;
   engine::Tween::To(
       [spin] {
         const Transform* t = spin.Get();
@@ -641,7 +630,6 @@ void BuildRaidHud(Transform* canvas, std::uint64_t seed) {
                            {300.f, 40.f}, TextAlignment::MiddleCenter, kMuted);
   Handle<Text> loadingHandle = Handle<Text>::From(loading);
   auto percent = std::make_shared<float>(0.f);
-  if (s_Contents != nullptr) ++s_Contents->tweens;
   engine::Tween::To([percent] { return *percent; },
                     [percent, loadingHandle](float v) {
                       *percent = v;
@@ -687,7 +675,6 @@ void BuildRaidHud(Transform* canvas, std::uint64_t seed) {
 }
 
 engine::Canvas* MakeScreenCanvas(const char* name, int order) {
-  if (s_Contents != nullptr) ++s_Contents->canvases;
   auto* canvas = GameObject::Create(name)->AddComponent<engine::Canvas>();
   canvas->SetSortingOrder(order);
   return canvas;
@@ -696,7 +683,6 @@ engine::Canvas* MakeScreenCanvas(const char* name, int order) {
 // A canvas in the world: `size` interface units at `metresPerUnit`.
 engine::Canvas* MakeWorldCanvas(const char* name, Transform* parent, glm::vec3 position,
                                 glm::vec3 euler, glm::vec2 size, float metresPerUnit) {
-  if (s_Contents != nullptr) ++s_Contents->canvases;
   GameObject* object = GameObject::Create(name, parent);
   auto* canvas = object->AddComponent<engine::Canvas>();
   canvas->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
@@ -736,11 +722,22 @@ void BuildWorldCanvases(const Assets& assets, Transform* eye) {
   button->AddComponent<engine::Button>();
 }
 
+// Graphics and controls below `node`.
+int CountWidgets(const Transform& node) {
+  const GameObject* object = node.gameObject();
+  int count = (object->GetComponent<engine::Graphic>() != nullptr ? 1 : 0) +
+              (object->GetComponent<engine::Selectable>() != nullptr ? 1 : 0) +
+              (object->GetComponent<engine::ScrollRect>() != nullptr ? 1 : 0);
+  for (int i = 0; i < node.childCount(); ++i) count += CountWidgets(*node.GetChild(i));
+  return count;
+}
+
 }  // namespace
 
 GalleryContents BuildGalleryScene(const std::filesystem::path& dataFolder, std::uint64_t seed) {
   GalleryContents contents;
-  s_Contents = &contents;
+  const int tweensBefore = engine::TweenManager::ActiveCount();
+  const size_t canvasesBefore = engine::Canvas::ActiveCanvases().size();
   engine::SpriteRegistry::Load(dataFolder / "ui" / "sprites.json");
   // The level's factories borrow the assets while it builds; the models outlive it through the
   // renderers that hold them.
@@ -769,7 +766,12 @@ GalleryContents BuildGalleryScene(const std::filesystem::path& dataFolder, std::
   engine::Canvas* menu = MakeScreenCanvas("GalleryMenu", 10);
   BuildMenuColumn(menu->transform());
   BuildMissionColumn(menu->transform());
-  s_Contents = nullptr;
+  contents.walkers = assets.walkers;
+  contents.tweens = engine::TweenManager::ActiveCount() - tweensBefore;
+  const auto& canvases = engine::Canvas::ActiveCanvases();
+  contents.canvases = static_cast<int>(canvases.size() - canvasesBefore);
+  for (const engine::Canvas* canvas : canvases)
+    contents.widgets += CountWidgets(*canvas->transform());
   return contents;
 }
 
