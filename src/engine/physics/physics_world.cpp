@@ -45,7 +45,9 @@ struct PhysicsWorld::Impl {
 
   std::vector<Collider*> registered;  // unordered; results are sorted by id where it matters
   std::vector<Collider*> moving;      // non-static colliders, re-read before queries and steps
-  std::vector<Collider*> scratch;     // overlap candidates
+  // Transform::poseSerial() when `moving` was last re-read; 0 forces the next re-read.
+  std::uint64_t syncedPoseSerial = 0;
+  std::vector<Collider*> scratch;  // overlap candidates
   btAlignedObjectArray<const btDbvtNode*> stack;
 
   btSphereShape querySphere{1.f};
@@ -172,7 +174,13 @@ void PhysicsWorld::Unregister(Collider& collider) {
 }
 
 void PhysicsWorld::SyncMoving() {
-  for (Collider* c : m_Impl->moving) PhysicsAccess::Sync(*c, false);
+  // Back-to-back queries (a burst of hit-scan rays, every brain's sight check) skip the re-read
+  // while no pose or layer has changed since the last one.
+  Impl& impl = *m_Impl;
+  const std::uint64_t serial = Transform::poseSerial();
+  if (serial == impl.syncedPoseSerial && serial != 0) return;
+  for (Collider* c : impl.moving) PhysicsAccess::Sync(*c, false);
+  impl.syncedPoseSerial = Transform::poseSerial();
 }
 
 void PhysicsWorld::RefreshFilters() {

@@ -92,6 +92,7 @@ void GameObject::SetLayer(int layer) {
     Log::Errorf("GameObject: layer %d of \"%s\" is outside 0..31", layer, m_Name.c_str());
     return;
   }
+  if (m_Layer != layer) Transform::NotePoseChange();
   m_Layer = layer;
 }
 

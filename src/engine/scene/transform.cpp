@@ -305,6 +305,7 @@ void Transform::SetAsLastSibling() {
 }
 
 void Transform::MarkDirty() {
+  ++s_PoseSerial;
   if (m_WorldDirty) return;  // a dirty transform's descendants are dirty already
   m_WorldDirty = true;
   for (Transform* child : m_Children) child->MarkDirty();

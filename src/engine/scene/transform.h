@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,11 @@ enum class Space { Self, World };
 /// the world is left-handed (+X right, +Y up, +Z forward).
 class Transform final : public Trackable {
  public:
+  /// Grows whenever any transform or any object's layer changes, so a system that mirrors
+  /// poses (physics before a query) can skip the work when nothing moved since it last looked.
+  static std::uint64_t poseSerial() { return s_PoseSerial; }
+  static void NotePoseChange() { ++s_PoseSerial; }
+
   GameObject* gameObject() const { return m_GameObject; }
   Handle<Transform> handle() const { return Handle<Transform>::From(this); }
 
@@ -128,6 +135,8 @@ class Transform final : public Trackable {
   mutable glm::vec3 m_LossyScale{1.f};
   mutable bool m_WorldDirty = false;
   mutable bool m_InverseDirty = false;
+
+  static inline std::uint64_t s_PoseSerial = 0;
 };
 
 }  // namespace engine

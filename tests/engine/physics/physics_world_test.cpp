@@ -86,6 +86,20 @@ TEST_F(PhysicsQueries, ARayStartingInsideAShapeDoesNotHitIt) {
   EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
 
+TEST_F(PhysicsQueries, BackToBackQueriesSeeAMoveOfAnAncestor) {
+  engine::GameObject* carrier = engine::GameObject::Create("carrier");
+  engine::BoxCollider* box = Box({0.f, 0.f, 10.f}, {1.f, 1.f, 1.f});
+  box->transform()->SetParent(carrier->transform());
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, 100.f, hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  ASSERT_TRUE(world.Raycast({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, 100.f, hit));  // nothing moved
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  carrier->transform()->SetPosition({0.f, 0.f, -4.f});  // only the parent moves
+  ASSERT_TRUE(world.Raycast({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, 100.f, hit));
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+}
+
 TEST_F(PhysicsQueries, QueriesSeeCurrentTransformsAndOnlyEnabledColliders) {
   engine::BoxCollider* mover = Box({0.f, 0.f, 10.f}, {1.f, 1.f, 1.f});
   engine::BoxCollider* wall = Box({0.f, 0.f, 30.f}, {1.f, 1.f, 1.f}, kObstacle, true);
