@@ -12,6 +12,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/log.h"
+#include "engine/base/prefs.h"
 #include "engine/input/input_system.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/sprite_registry.h"
 #include "game/raid/raid_scene.h"
 
 namespace app {
@@ -39,7 +41,15 @@ std::string LoadedSceneNames(engine::SceneManager& scenes) {
 }
 
 // The window when one can be had; otherwise nullptr after saying why in one line.
-std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, std::FILE* out) {
+// The interface font: the command line's, else the player's "FontPath" setting in the data
+// folder's preferences, else the window host finds WenQuanYi Micro Hei.
+std::string InterfaceFont(const Options& options) {
+  if (!options.fontFile.empty()) return options.fontFile;
+  return engine::Prefs::Default().GetString("FontPath");
+}
+
+std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, const Options& options,
+                                               std::FILE* out) {
   if (!engine::WindowHost::DisplayNamed()) {
     std::fprintf(out,
                  "exfil: no display (DISPLAY and WAYLAND_DISPLAY are unset); running "
@@ -47,7 +57,9 @@ std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, std::FILE
     return nullptr;
   }
   auto host = std::make_unique<engine::WindowHost>(engine);
-  if (!host->Open(engine::WindowSettings{})) {
+  engine::WindowSettings settings;
+  settings.fontPath = InterfaceFont(options);
+  if (!host->Open(settings)) {
     std::fprintf(out, "exfil: no window (%s); running headless\n", host->error().c_str());
     return nullptr;
   }
@@ -91,6 +103,8 @@ int RunApplication(const Options& options, std::FILE* out) {
       return 1;
     }
   }
+  // Rich text and icons draw these sprites in every scene.
+  engine::SpriteRegistry::Load(engine::AssetCatalog::DefaultDataFolder() / "ui" / "sprites.json");
   BuildBootScene(engine);
 
   std::unique_ptr<RunReport> report;
@@ -103,7 +117,7 @@ int RunApplication(const Options& options, std::FILE* out) {
   }
 
   std::unique_ptr<engine::WindowHost> window;
-  if (!options.headless) window = OpenWindow(engine, out);
+  if (!options.headless) window = OpenWindow(engine, options, out);
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
 
   int status = 0;

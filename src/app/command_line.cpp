@@ -25,6 +25,7 @@ std::string_view HelpText() {
          "  --screenshot FILE write a PNG of the last frame at exit (needs a window)\n"
          "  --start-raid      load the menu, then go straight into the raid\n"
          "  --gallery         show every interface widget, tweens and animated models\n"
+         "  --font FILE       interface font (default: the FontPath setting, else WenQuanYi)\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"
          "  --help            this text\n";
@@ -90,6 +91,10 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();
       options.screenshot = std::string(v);
+    } else if (arg == "--font") {
+      std::string_view v;
+      if (!takeValue(v) || v.empty()) return missing();
+      options.fontFile = std::string(v);
     } else if (arg == "--start-raid") {
       options.startRaid = true;
     } else if (arg == "--gallery") {

@@ -21,6 +21,7 @@ struct Options {
   std::string replayFile;              // scripted input (JSON lines); empty = live input
   std::string reportFile;              // JSON summary written at exit; empty = none
   std::string screenshot;              // PNG of the last frame; empty = none
+  std::string fontFile;                // interface font; empty = the "FontPath" setting or found
 };
 
 struct ParseResult {

@@ -16,6 +16,7 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.fontFile, "/usr/share/fonts/x.ttf");
   EXPECT_EQ(o.screenshot, "out.png");
   EXPECT_FALSE(o.showHelp);
 }
@@ -42,6 +43,7 @@ TEST(CommandLine, BadInputGivesOneLineError) {
       {{"--dt", "nan"}, "--dt wants"},
       {{"--seed", "abc"}, "--seed wants"},
       {{"--data-dir="}, "--data-dir needs a value"},
+      {{"--font"}, "--font needs a value"},
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--screenshot="}, "--screenshot needs a value"},
       {{"--headless=1"}, "takes no value"},
