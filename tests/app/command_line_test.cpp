@@ -8,7 +8,8 @@ using app::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
   auto result = ParseCommandLine({"--headless", "--frames", "600", "--dt=0.02", "--seed", "42",
-                                  "--data-dir=/tmp/x", "--screenshot", "out.png"});
+                                  "--data-dir=/tmp/x", "--screenshot", "out.png", "--font",
+                                  "/usr/share/fonts/x.ttf"});
   ASSERT_TRUE(result.options) << result.error;
   const app::Options& o = *result.options;
   EXPECT_TRUE(o.headless);
