@@ -1,8 +1,8 @@
 #include "game/save/backpack_upgrade_table.h"
 
-#include <cstdlib>
 #include <string>
 
+#include "engine/assets/asset_catalog.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "game/save/save_records.h"
@@ -61,16 +61,7 @@ std::optional<std::vector<BackpackUpgradeInfo>> BackpackUpgradeTable::Parse(
 }
 
 std::filesystem::path BackpackUpgradeTable::GameDataFolder() {
-  if (const char* dir = std::getenv("EXFIL_GAME_DATA_DIR"); dir != nullptr && dir[0] != '\0') {
-    return dir;
-  }
-  // Development builds run from the build tree; the designer data stays in the source tree.
-  std::error_code error;
-  std::filesystem::path source =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-      "data";
-  if (std::filesystem::is_directory(source, error)) return source;
-  return "data";
+  return engine::AssetCatalog::DefaultDataFolder();
 }
 
 }  // namespace game
