@@ -12,19 +12,11 @@
 #include "engine/loop/engine.h"
 #include "engine/platform/window_host.h"
 #include "game/core/thread_util.h"
+#include "support/run_capture.h"
 
 namespace {
 
-std::string RunAndCapture(const app::Options& options, int& status) {
-  std::FILE* out = std::tmpfile();
-  status = app::RunApplication(options, out);
-  std::rewind(out);
-  std::string text;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
-  std::fclose(out);
-  return text;
-}
+using testing_support::RunAndCapture;
 
 TEST(Application, HeadlessBootTicksTheRequestedFramesAndShutsDown) {
   std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_app_boot";

@@ -22,6 +22,7 @@
 #include "engine/ui/sprite_atlas.h"
 #include "engine/ui/sprite_registry.h"
 #include "support/log_capture.h"
+#include "support/run_capture.h"
 
 namespace {
 
@@ -74,12 +75,8 @@ TEST(GalleryScene, RunsHeadlessFromTheCommandLine) {
   EXPECT_FALSE(parsed.options->startRaid);
   app::Options options = *parsed.options;
   options.dataDir = (std::filesystem::path(testing::TempDir()) / "exfil_gallery").string();
-  std::FILE* out = std::tmpfile();
-  const int status = app::RunApplication(options, out);
-  std::rewind(out);
-  std::string text(4096, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), out));
-  std::fclose(out);
+  int status = -1;
+  const std::string text = testing_support::RunAndCapture(options, status);
   EXPECT_EQ(status, 0) << text;
   EXPECT_NE(text.find("exfil: gallery: "), std::string::npos) << text;
   EXPECT_NE(text.find("over the raid level"), std::string::npos) << text;

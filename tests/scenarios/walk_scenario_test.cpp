@@ -10,23 +10,14 @@
 #include "engine/base/data_folder.h"
 #include "engine/base/json.h"
 #include "game/player/player_tuning.h"
+#include "support/run_capture.h"
 
 namespace {
 
 const std::filesystem::path kWalk =
     std::filesystem::path(EXFIL_SOURCE_DATA_DIR).parent_path() / "tests/scenarios/walk.jsonl";
 
-std::string RunAndCapture(const app::Options& options, int& status) {
-  std::FILE* out = std::tmpfile();
-  status = app::RunApplication(options, out);
-  std::rewind(out);
-  std::string text;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
-  std::fclose(out);
-  engine::DataFolder::SetOverride({});
-  return text;
-}
+using testing_support::RunAndCapture;
 
 /// What the report says about the player after `frames` ticks of the walk replay.
 struct PlayerAt {
