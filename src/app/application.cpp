@@ -119,6 +119,13 @@ int RunApplication(const Options& options, std::FILE* out) {
   std::unique_ptr<engine::WindowHost> window;
   if (!options.headless) window = OpenWindow(engine, options, out);
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
+  // With nobody at the controls, the play command's headless raid walks the player through a
+  // short built-in route, so the run shows the game moving.
+  if (!window && options.playDefault && options.replayFile.empty()) {
+    const engine::ReplayLoadResult demo = input.LoadReplay(
+        (engine::AssetCatalog::DefaultDataFolder() / "replays" / "headless_demo.jsonl").string());
+    if (!demo.ok) std::fprintf(out, "exfil: no demo walk: %s\n", demo.message.c_str());
+  }
 
   int status = 0;
   if (options.gallery) {

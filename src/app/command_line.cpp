@@ -34,7 +34,7 @@ std::string_view HelpText() {
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
   Options options;
   // Playing the game as it stands: nothing but the raid can be played yet.
-  if (args.empty()) options.startRaid = true;
+  if (args.empty()) options.startRaid = options.playDefault = true;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
   for (size_t i = 0; i < args.size(); ++i) {

@@ -17,6 +17,7 @@ struct Options {
   std::uint64_t seed = 1;              // root of every random stream
   std::string dataDir;                 // empty = the platform default
   bool startRaid = false;              // menu load, then straight into the level
+  bool playDefault = false;            // started with no arguments: play as a newcomer would
   bool gallery = false;                // the interface gallery over the greybox level
   std::string replayFile;              // scripted input (JSON lines); empty = live input
   std::string reportFile;              // JSON summary written at exit; empty = none

@@ -115,12 +115,14 @@ TEST(PlayCommand, NoArgumentsPlayARaidAndHeadlessSaysWhereThePlayerWent) {
 
   app::Options options = *parsed.options;
   options.headless = true;
-  options.frames = 120;
+  options.frames = 600;
   options.dataDir = (std::filesystem::path(testing::TempDir()) / "exfil_play").string();
   int status = -1;
   const std::string text = RunAndCapture(options, status);
   EXPECT_EQ(status, 0) << text;
   EXPECT_NE(text.find("the player went from (8.00, 0.00, 8.00) to"), std::string::npos) << text;
+  // Nobody is at the controls, so the built-in demo route walks the player out into the yard.
+  EXPECT_EQ(text.find("to (8.00, 0.00, 8.00)"), std::string::npos) << text;
 }
 
 TEST(PlayCommand, ABrokenReplayIsRefused) {
