@@ -192,6 +192,12 @@ uniform sampler2D uTexture;
 uniform int uCoverage;
 out vec4 oColor;
 void main() {
+  // 0: a picture; 1: glyph coverage in the red channel; 2: a plain fill, with no texture read,
+  // which is most of the interface and the dearest part of it on a software rasteriser.
+  if (uCoverage == 2) {
+    oColor = vColor;
+    return;
+  }
   vec4 t = texture(uTexture, vUv);
   oColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
 }
@@ -707,7 +713,7 @@ void Renderer::DrawUi(int width, int height) {
         texture = t.id;
       }
       glBindTexture(GL_TEXTURE_2D, texture);
-      glUniform1i(coverage, isCoverage ? 1 : 0);
+      glUniform1i(coverage, isCoverage ? 1 : texture == g.whiteTexture ? 2 : 0);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(command.firstIndex * sizeof(std::uint32_t)));
       ++m_Stats.drawCalls;
