@@ -209,10 +209,10 @@ std::filesystem::path AssetCatalog::DefaultDataFolder() {
     return dir;
   }
   // Development builds run from the build tree; the designer data stays in the source tree.
+  // The build names that folder: a path taken from this file's name would be relative (and wrong)
+  // whenever the compiler was handed a relative source path, as a shared compiler cache does.
   std::error_code error;
-  const std::filesystem::path source =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-      "data";
+  const std::filesystem::path source = EXFIL_DEV_DATA_DIR;
   if (std::filesystem::is_directory(source, error)) return source;
   return "data";
 }

@@ -52,13 +52,18 @@ void ItemManager::RegenerateBackpack() {
 }
 
 bool ItemManager::GetItemGuid(ItemNameE tItemName, std::string& itemGuid) const {
-  auto found = itemGuidDict.find(tItemName);
-  if (found == itemGuidDict.end()) {
+  const std::string* found = FindItemGuid(tItemName);
+  if (found == nullptr) {
     itemGuid.clear();
     return false;
   }
-  itemGuid = found->second;
+  itemGuid = *found;
   return true;
+}
+
+const std::string* ItemManager::FindItemGuid(ItemNameE tItemName) const {
+  auto found = itemGuidDict.find(tItemName);
+  return found != itemGuidDict.end() ? &found->second : nullptr;
 }
 
 const ItemDataSO* ItemManager::RequireItemData(ItemNameE itemName, const char* operation) const {
@@ -326,6 +331,7 @@ void ItemManager::RegisterEvents() {
   Hub::RequestTransferItem2WareHouse.AddListener({this, &ItemManager::TransferItem2WareHouse});
   Hub::RequestAllWeaponData.Set({this, &ItemManager::GetAllWeaponDataByEnumOrder});
   Hub::RequestWeaponDataByWeaponName.Set({this, &ItemManager::GetWeaponDataByItemName});
+  Hub::RequestItemGuid.Set({this, &ItemManager::FindItemGuid});
   GlobalMessageHub::RequestSaveBackPackItemData.AddListener(
       {this, &ItemManager::RequestSaveBackPackData});
   GlobalMessageHub::RequestDestroyBackpackItem.AddListener(
@@ -356,6 +362,7 @@ void ItemManager::UnregisterEvents() {
   Hub::RequestTransferItem2WareHouse.RemoveListener({this, &ItemManager::TransferItem2WareHouse});
   Hub::RequestAllWeaponData.Reset();
   Hub::RequestWeaponDataByWeaponName.Reset();
+  Hub::RequestItemGuid.Reset();
   GlobalMessageHub::RequestSaveBackPackItemData.RemoveListener(
       {this, &ItemManager::RequestSaveBackPackData});
   GlobalMessageHub::RequestDestroyBackpackItem.RemoveListener(

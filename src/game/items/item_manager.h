@@ -56,6 +56,8 @@ class ItemManager final : public ManagerSingleton<ItemManager> {
 
   /// The pickable asset GUID of an item kind; false and an empty result when none is known.
   bool GetItemGuid(ItemNameE tItemName, std::string& itemGuid) const;
+  /// The same, answered on the hub for pickables: null when none is known.
+  const std::string* FindItemGuid(ItemNameE tItemName) const;
 
   const ItemDataRegistry& ItemDataDict() const { return itemDataDict; }
   const WeaponDataRegistry& WeaponDataDict() const { return weaponDataDict; }

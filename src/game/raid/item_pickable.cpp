@@ -3,8 +3,8 @@
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "game/core/hubs/ingame_message_hub.h"
+#include "game/core/hubs/item_operation_message_hub.h"
 #include "game/items/item_data_so.h"
-#include "game/items/item_manager.h"
 #include "game/items/weapon_data_so.h"
 #include "game/resources/poolable_object.h"
 
@@ -55,10 +55,9 @@ void ItemPickable::CheckIfRecycleNeeded() {
   PoolableObject* po = poComp.Get();
   if (po == nullptr) return;
   if (po->PoolAssetGuid().empty()) {
-    std::string guid;
-    ItemManager* items = ItemManager::Instance();
-    if (items == nullptr || !items->GetItemGuid(ItemName(), guid)) return;
-    po->SetPoolAssetGuid(guid);
+    const std::string* guid = ItemOperationMessageHub::RequestItemGuid.Invoke(ItemName());
+    if (guid == nullptr) return;
+    po->SetPoolAssetGuid(*guid);
   }
   po->InitiativeReturn();
 }

@@ -421,10 +421,16 @@ TEST_F(ItemManagerTest, PickableGuidsAreKnownOnlyOnceRecorded) {
   std::string guid = "stale";
   EXPECT_FALSE(manager->GetItemGuid(ItemNameE::Medic_SyringeN, guid));
   EXPECT_TRUE(guid.empty());
+  EXPECT_EQ(ItemOperationMessageHub::RequestItemGuid.Invoke(ItemNameE::Medic_SyringeN), nullptr);
   const FakePickable syringe{game::ItemTypeE::Medic, ItemNameE::Medic_SyringeN, nullptr, 1, {}};
   manager->RecordPickableGuid("Pickable_Medic_SyringeN", syringe);
   ASSERT_TRUE(manager->GetItemGuid(ItemNameE::Medic_SyringeN, guid));
   EXPECT_EQ(guid, "Pickable_Medic_SyringeN");
+  // Pickables ask on the hub, so an emptied one finds its pool without naming the manager.
+  const std::string* answered =
+      ItemOperationMessageHub::RequestItemGuid.Invoke(ItemNameE::Medic_SyringeN);
+  ASSERT_NE(answered, nullptr);
+  EXPECT_EQ(*answered, "Pickable_Medic_SyringeN");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/scene/handle.h"
@@ -59,6 +60,8 @@ struct ItemOperationMessageHub {
   static inline constinit CustomFunc<const std::vector<const WeaponDataSO*>*> RequestAllWeaponData;
   static inline constinit CustomFunc<WeaponNameE, const WeaponDataSO*>
       RequestWeaponDataByWeaponName;
+  // The pool identifier of an item kind's pickable asset, or null before the raid loaded it.
+  static inline constinit CustomFunc<ItemNameE, const std::string*> RequestItemGuid;
 
   static inline constinit CustomEvent<> RequestGearCurWeapon;
   static inline constinit CustomEvent<UnequipOperationE> RequestUnequipOps;

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Fails when an include crosses the layering the project is built on:
+#   - app -> game -> engine -> libraries, never the other way;
+#   - each third-party library's headers only inside the engine folders that wrap it;
+#   - inside the engine, base depends on no other engine folder;
+#   - a game subsystem reaches another only through its shared types (`*_types.h` and the few
+#     records and base classes the hubs carry), never its managers or components, except the
+#     direct manager calls the design names (the scene loader calls the item and pool managers;
+#     advert and analytics calls go to their managers).
+# Usage: tools/check_layers.sh [SOURCE_ROOT]   (default: the src/ folder beside this script)
+set -uo pipefail
+
+src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
+if [ ! -d "$src/engine" ] || [ ! -d "$src/game" ]; then
+  echo "check_layers: $src is not a source root (no engine/ and game/ folders)" >&2
+  exit 2
+fi
+cd "$src" || exit 2
+
+failures=0
+fail() {
+  echo "$1: $2" >&2
+  failures=$((failures + 1))
+}
+
+# file -> each quoted or angled include, as "file<TAB>header"
+includes() {
+  local roots=()
+  for root in "$@"; do [ -e "$root" ] && roots+=("$root"); done
+  [ ${#roots[@]} -eq 0 ] && return
+  find "${roots[@]}" \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+    xargs -0 awk '/^[ \t]*#[ \t]*include[ \t]*[<"]/ {
+      match($0, /[<"][^>"]+[>"]/); print FILENAME "\t" substr($0, RSTART + 1, RLENGTH - 2) }'
+}
+
+# 1. Layers: the engine knows nothing of the game, the game nothing of the app.
+while IFS=$'\t' read -r file header; do
+  case "$header" in
+    game/* | app/*) fail "$file" "the engine includes $header (engine code never includes game or app code)" ;;
+  esac
+done < <(includes engine)
+while IFS=$'\t' read -r file header; do
+  case "$header" in
+    app/*) fail "$file" "the game includes $header (game code never includes app code)" ;;
+  esac
+done < <(includes game)
+
+# 2. Third-party headers stay inside the engine folders that wrap them.
+library_folders() {
+  case "$1" in
+    SDL* | SDL2/*) echo "engine/platform engine/input engine/audio" ;;
+    GL/* | glad/*) echo "engine/render engine/platform" ;;
+    btBullet* | Bullet* | BulletCollision/* | BulletDynamics/* | LinearMath/*) echo "engine/physics" ;;
+    Recast* | Detour* | DetourCrowd/*) echo "engine/nav" ;;
+    imgui* | backends/imgui*) echo "engine/platform" ;;
+    ft2build.h | freetype/*) echo "engine/render engine/ui" ;;
+    stb_* | stb/*) echo "engine/render engine/ui engine/platform" ;;
+    *) echo "" ;;
+  esac
+}
+while IFS=$'\t' read -r file header; do
+  allowed="$(library_folders "$header")"
+  [ -z "$allowed" ] && continue
+  ok=0
+  for folder in $allowed; do
+    case "$file" in "$folder"/*) ok=1 ;; esac
+  done
+  [ "$ok" -eq 1 ] || fail "$file" "includes $header, which belongs inside ${allowed// / or }"
+done < <(includes engine game app)
+
+# 3. Inside the engine, base is the floor.
+while IFS=$'\t' read -r file header; do
+  case "$header" in engine/base/*) continue ;; engine/*) ;; *) continue ;; esac
+  fail "$file" "engine/base includes $header (base depends on no other engine folder)"
+done < <(includes engine/base)
+
+# 4. Game subsystems meet through the hubs and shared types.
+subsystem_of() {  # game/ui/raid/x.h -> ui/raid, game/items/x.h -> items
+  local rest="${1#game/}"
+  case "$rest" in
+    ui/*) rest="${rest#ui/}"; echo "ui/${rest%%/*}" ;;
+    *) echo "${rest%%/*}" ;;
+  esac
+}
+# Records, definitions and base classes that the hubs carry or that every subsystem builds on.
+shared_type() {
+  case "$1" in
+    */*_types.h) return 0 ;;
+    game/entities/entity.h | game/entities/entity_component.h | game/entities/enemy_component.h | \
+      game/entities/damage_hit_box.h) return 0 ;;
+    game/items/item_data_so.h | game/items/weapon_data_so.h | game/items/i_weapon_equipment.h | \
+      game/items/item_instance.h | game/items/weapon_instance.h) return 0 ;;
+    game/raid/item_pickable.h) return 0 ;;
+    game/resources/poolable_object.h | game/resources/game_layers.h) return 0 ;;
+    game/save/save_records.h) return 0 ;;
+  esac
+  return 1
+}
+# The direct manager calls the design names, and the raid scene, which assembles the player, its
+# controls and the HUD into one level.
+named_exception() {
+  case "$1 $2" in
+    "game/resources/resource_load_manager.cpp game/items/item_manager.h" | \
+      "game/resources/placeholder_prefabs.cpp game/items/item_manager.h" | \
+      "game/resources/placeholder_prefabs.cpp game/items/definition_loader.h" | \
+      "game/resources/game_asset_kinds.cpp game/items/definition_loader.h") return 0 ;;
+    "game/"*" game/services/analytics_manager.h" | "game/"*" game/services/event_id_define.h") return 0 ;;
+    "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"*) return 0 ;;
+  esac
+  return 1
+}
+while IFS=$'\t' read -r file header; do
+  case "$header" in game/*) ;; *) continue ;; esac
+  from="$(subsystem_of "$file")"
+  to="$(subsystem_of "$header")"
+  [ "$from" = "$to" ] || [ "$to" = core ] && continue
+  shared_type "$header" && continue
+  named_exception "$file" "$header" && continue
+  fail "$file" "includes $header: another subsystem is reached through the hubs or its *_types.h"
+done < <(includes game)
+# Shared types stay leaves: they may lean on the engine, core and other shared types only.
+while IFS=$'\t' read -r file header; do
+  case "$header" in game/core/* | engine/* | */*_types.h) continue ;; game/*) ;; *) continue ;; esac
+  fail "$file" "a *_types.h header includes $header (shared types include only core, engine and other *_types.h)"
+done < <(includes $(find game -name '*_types.h'))
+
+if [ "$failures" -ne 0 ]; then
+  echo "check_layers: $failures forbidden include(s)" >&2
+  exit 1
+fi
+echo "check_layers: every include keeps to its layer"
