@@ -9,6 +9,7 @@
 #include "app/raid_start.h"
 #include "app/run_report.h"
 #include "engine/assets/asset_catalog.h"
+#include "engine/assets/game_data_folder.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/log.h"
@@ -84,6 +85,12 @@ void PrintPlayerWalk(std::FILE* out) {
 
 int RunApplication(const Options& options, std::FILE* out) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+  engine::GameDataFolder::SetOverride(options.gameDataDir);
+  if (const engine::GameDataFolder::Result data = engine::GameDataFolder::Find();
+      data.folder.empty()) {
+    std::fprintf(out, "exfil: %s\n", data.Explain().c_str());
+    return 1;
+  }
 
   engine::Engine engine;
   // Before the boot scene, so every agent the levels bring finds its navigation world.
@@ -130,7 +137,7 @@ int RunApplication(const Options& options, std::FILE* out) {
   int status = 0;
   if (options.gallery) {
     const GalleryContents gallery =
-        BuildGalleryScene(std::filesystem::path(EXFIL_SOURCE_DATA_DIR), options.seed);
+        BuildGalleryScene(engine::AssetCatalog::DefaultDataFolder(), options.seed);
     std::fprintf(out,
                  "exfil: gallery: %d widgets on %d canvases, %d animated models, %d looping "
                  "tweens, over %s\n",
@@ -140,7 +147,7 @@ int RunApplication(const Options& options, std::FILE* out) {
   if (window) {
     // The demo yard is for looking at the renderer; a raid brings its own level and camera.
     if (!options.startRaid && !options.gallery) {
-      BuildDemoScene(std::filesystem::path(EXFIL_SOURCE_DATA_DIR) / "models", options.seed,
+      BuildDemoScene(engine::AssetCatalog::DefaultDataFolder() / "models", options.seed,
                      &window->renderer());
     }
     const std::int64_t ran = window->Run(options.frames);

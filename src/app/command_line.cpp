@@ -22,6 +22,8 @@ std::string_view HelpText() {
          "  --dt S            seconds per logic frame (default 1/60)\n"
          "  --seed N          seed of every random stream (default 1)\n"
          "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/exfil)\n"
+         "  --game-data DIR   the game's designer data (default $EXFIL_GAME_DATA_DIR, else the\n"
+         "                    installed share/exfil/data, else the source tree's data/)\n"
          "  --screenshot FILE write a PNG of the last frame at exit (needs a window)\n"
          "  --start-raid      load the menu, then go straight into the raid\n"
          "  --gallery         show every interface widget, tweens and animated models\n"
@@ -87,6 +89,10 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();
       options.dataDir = std::string(v);
+    } else if (arg == "--game-data") {
+      std::string_view v;
+      if (!takeValue(v) || v.empty()) return missing();
+      options.gameDataDir = std::string(v);
     } else if (arg == "--screenshot") {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();

@@ -16,6 +16,7 @@ struct Options {
   float dt = 1.f / 60.f;               // seconds per logic frame
   std::uint64_t seed = 1;              // root of every random stream
   std::string dataDir;                 // empty = the platform default
+  std::string gameDataDir;             // designer data; empty = found by the usual rule
   bool startRaid = false;              // menu load, then straight into the level
   bool playDefault = false;            // started with no arguments: play as a newcomer would
   bool gallery = false;                // the interface gallery over the greybox level

@@ -1,10 +1,9 @@
 #include "engine/assets/asset_catalog.h"
 
-#include <cstdlib>
 #include <map>
-#include <system_error>
 #include <utility>
 
+#include "engine/assets/game_data_folder.h"
 #include "engine/assets/scene_file.h"
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
@@ -205,16 +204,7 @@ AssetCatalog::~AssetCatalog() {
 }
 
 std::filesystem::path AssetCatalog::DefaultDataFolder() {
-  if (const char* dir = std::getenv("EXFIL_GAME_DATA_DIR"); dir != nullptr && dir[0] != '\0') {
-    return dir;
-  }
-  // Development builds run from the build tree; the designer data stays in the source tree.
-  // The build names that folder: a path taken from this file's name would be relative (and wrong)
-  // whenever the compiler was handed a relative source path, as a shared compiler cache does.
-  std::error_code error;
-  const std::filesystem::path source = EXFIL_DEV_DATA_DIR;
-  if (std::filesystem::is_directory(source, error)) return source;
-  return "data";
+  return GameDataFolder::Get();
 }
 
 void AssetCatalog::RegisterKind(std::string kind, AssetLoader loader) {

@@ -103,8 +103,7 @@ class AssetCatalog {
   AssetCatalog(const AssetCatalog&) = delete;
   AssetCatalog& operator=(const AssetCatalog&) = delete;
 
-  /// The designer data folder: `$EXFIL_GAME_DATA_DIR`, else the source tree's `data/` in
-  /// development builds, else `data` relative to the working directory.
+  /// The designer data folder, found by `GameDataFolder`'s rule.
   static std::filesystem::path DefaultDataFolder();
 
   /// Accepts entries of `kind`, made by `loader` (none: entries are accepted but cannot load).

@@ -25,8 +25,7 @@ struct BackpackUpgradeTable {
   /// Parses `text`, named `label` in messages.
   static std::optional<std::vector<BackpackUpgradeInfo>> Parse(std::string_view text,
                                                                std::string_view label);
-  /// The folder of the designer data, the same the asset catalogue reads
-  /// (`$EXFIL_GAME_DATA_DIR`, else the source tree's `data/`, else `./data`).
+  /// The folder of the designer data, the same the asset catalogue reads.
   static std::filesystem::path GameDataFolder();
 };
 
