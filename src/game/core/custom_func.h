@@ -48,6 +48,8 @@ class CustomFuncImpl<R(Args...)> {
 
   /// Whether a handler other than the default one is installed.
   bool IsSet() const { return static_cast<bool>(m_Handler); }
+  /// Whether `handler` is the one installed (so its owner may take it away again).
+  bool Holds(const Handler& handler) const { return IsSet() && m_Handler == handler; }
 
   R Invoke(Args... args) const {
     if (!m_Handler) {

@@ -311,65 +311,35 @@ void ItemManager::PickUpGun(ItemPickable* pickable, TransformHandle equipmentRoo
 
 void ItemManager::RegisterEvents() {
   using Hub = ItemOperationMessageHub;
-  Hub::RequestBackpackInfo.Set({this, &ItemManager::GenPackInfo});
-  Hub::RequestItemStorageInfo.Set({this, &ItemManager::GenItemStorageInfo});
-  Hub::PickUpItem.AddListener({this, &ItemManager::PickUpItem});
-  Hub::FoundSomethingPickable.Set({this, &ItemManager::CheckIfCanPickableItem});
-  Hub::PickUpGun.AddListener({this, &ItemManager::PickUpGun});
-  Hub::RequestConsumeItem.Set({this, &ItemManager::RequestConsumeItem});
-  Hub::CheckBackPackItemCount.Set({this, &ItemManager::CheckBackPackItemCount});
-  Hub::InGameWeaponInit.AddListener({this, &ItemManager::WeaponDataInGameInit});
-  Hub::SwapGunByIdx.AddListener({this, &ItemManager::SwapGunByIdx});
-  Hub::DropItem.AddListener({this, &ItemManager::DropItem});
-  Hub::CheckIfCanPutInItem.Set({this, &ItemManager::CheckIfCanPutInItem});
-  Hub::RequestGearCurWeapon.AddListener({this, &ItemManager::GearCurWeapon});
-  Hub::RequestSellItem.AddListener({this, &ItemManager::SellItem});
-  Hub::RequestBuyItem.AddListener({this, &ItemManager::BuyItem});
-  Hub::RequestReturnAmmo.AddListener({this, &ItemManager::FetchReturnAmmo});
-  Hub::CleanTheWeaponOnExit.AddListener({this, &ItemManager::CleanAllWeaponOnExit});
-  Hub::RequestTransferItem2BackPack.AddListener({this, &ItemManager::TransferItem2BackPack});
-  Hub::RequestTransferItem2WareHouse.AddListener({this, &ItemManager::TransferItem2WareHouse});
-  Hub::RequestAllWeaponData.Set({this, &ItemManager::GetAllWeaponDataByEnumOrder});
-  Hub::RequestWeaponDataByWeaponName.Set({this, &ItemManager::GetWeaponDataByItemName});
-  Hub::RequestItemGuid.Set({this, &ItemManager::FindItemGuid});
-  GlobalMessageHub::RequestSaveBackPackItemData.AddListener(
-      {this, &ItemManager::RequestSaveBackPackData});
-  GlobalMessageHub::RequestDestroyBackpackItem.AddListener(
-      {this, &ItemManager::DestroyBackPackItem});
-  Hub::OnBackpackCapacityUpgraded.AddListener({this, &ItemManager::RegenerateBackpack});
-  Hub::RequestSaveWeaponGearStatsIngame.AddListener({this, &ItemManager::RequestSaveGearingWeapon});
-}
-
-void ItemManager::UnregisterEvents() {
-  using Hub = ItemOperationMessageHub;
-  Hub::RequestBackpackInfo.Reset();
-  Hub::RequestItemStorageInfo.Reset();
-  Hub::PickUpItem.RemoveListener({this, &ItemManager::PickUpItem});
-  Hub::FoundSomethingPickable.Reset();
-  Hub::PickUpGun.RemoveListener({this, &ItemManager::PickUpGun});
-  Hub::RequestConsumeItem.Reset();
-  Hub::CheckBackPackItemCount.Reset();
-  Hub::InGameWeaponInit.RemoveListener({this, &ItemManager::WeaponDataInGameInit});
-  Hub::SwapGunByIdx.RemoveListener({this, &ItemManager::SwapGunByIdx});
-  Hub::DropItem.RemoveListener({this, &ItemManager::DropItem});
-  Hub::CheckIfCanPutInItem.Reset();
-  Hub::RequestGearCurWeapon.RemoveListener({this, &ItemManager::GearCurWeapon});
-  Hub::RequestSellItem.RemoveListener({this, &ItemManager::SellItem});
-  Hub::RequestBuyItem.RemoveListener({this, &ItemManager::BuyItem});
-  Hub::RequestReturnAmmo.RemoveListener({this, &ItemManager::FetchReturnAmmo});
-  Hub::CleanTheWeaponOnExit.RemoveListener({this, &ItemManager::CleanAllWeaponOnExit});
-  Hub::RequestTransferItem2BackPack.RemoveListener({this, &ItemManager::TransferItem2BackPack});
-  Hub::RequestTransferItem2WareHouse.RemoveListener({this, &ItemManager::TransferItem2WareHouse});
-  Hub::RequestAllWeaponData.Reset();
-  Hub::RequestWeaponDataByWeaponName.Reset();
-  Hub::RequestItemGuid.Reset();
-  GlobalMessageHub::RequestSaveBackPackItemData.RemoveListener(
-      {this, &ItemManager::RequestSaveBackPackData});
-  GlobalMessageHub::RequestDestroyBackpackItem.RemoveListener(
-      {this, &ItemManager::DestroyBackPackItem});
-  Hub::OnBackpackCapacityUpgraded.RemoveListener({this, &ItemManager::RegenerateBackpack});
-  Hub::RequestSaveWeaponGearStatsIngame.RemoveListener(
-      {this, &ItemManager::RequestSaveGearingWeapon});
+  HubSubscriptions& hubs = m_Subscriptions;
+  hubs.Answer(Hub::RequestBackpackInfo, {this, &ItemManager::GenPackInfo});
+  hubs.Answer(Hub::RequestItemStorageInfo, {this, &ItemManager::GenItemStorageInfo});
+  hubs.Listen(Hub::PickUpItem, {this, &ItemManager::PickUpItem});
+  hubs.Answer(Hub::FoundSomethingPickable, {this, &ItemManager::CheckIfCanPickableItem});
+  hubs.Listen(Hub::PickUpGun, {this, &ItemManager::PickUpGun});
+  hubs.Answer(Hub::RequestConsumeItem, {this, &ItemManager::RequestConsumeItem});
+  hubs.Answer(Hub::CheckBackPackItemCount, {this, &ItemManager::CheckBackPackItemCount});
+  hubs.Listen(Hub::InGameWeaponInit, {this, &ItemManager::WeaponDataInGameInit});
+  hubs.Listen(Hub::SwapGunByIdx, {this, &ItemManager::SwapGunByIdx});
+  hubs.Listen(Hub::DropItem, {this, &ItemManager::DropItem});
+  hubs.Answer(Hub::CheckIfCanPutInItem, {this, &ItemManager::CheckIfCanPutInItem});
+  hubs.Listen(Hub::RequestGearCurWeapon, {this, &ItemManager::GearCurWeapon});
+  hubs.Listen(Hub::RequestSellItem, {this, &ItemManager::SellItem});
+  hubs.Listen(Hub::RequestBuyItem, {this, &ItemManager::BuyItem});
+  hubs.Listen(Hub::RequestReturnAmmo, {this, &ItemManager::FetchReturnAmmo});
+  hubs.Listen(Hub::CleanTheWeaponOnExit, {this, &ItemManager::CleanAllWeaponOnExit});
+  hubs.Listen(Hub::RequestTransferItem2BackPack, {this, &ItemManager::TransferItem2BackPack});
+  hubs.Listen(Hub::RequestTransferItem2WareHouse, {this, &ItemManager::TransferItem2WareHouse});
+  hubs.Answer(Hub::RequestAllWeaponData, {this, &ItemManager::GetAllWeaponDataByEnumOrder});
+  hubs.Answer(Hub::RequestWeaponDataByWeaponName, {this, &ItemManager::GetWeaponDataByItemName});
+  hubs.Answer(Hub::RequestItemGuid, {this, &ItemManager::FindItemGuid});
+  hubs.Listen(GlobalMessageHub::RequestSaveBackPackItemData,
+              {this, &ItemManager::RequestSaveBackPackData});
+  hubs.Listen(GlobalMessageHub::RequestDestroyBackpackItem,
+              {this, &ItemManager::DestroyBackPackItem});
+  hubs.Listen(Hub::OnBackpackCapacityUpgraded, {this, &ItemManager::RegenerateBackpack});
+  hubs.Listen(Hub::RequestSaveWeaponGearStatsIngame,
+              {this, &ItemManager::RequestSaveGearingWeapon});
 }
 
 }  // namespace game

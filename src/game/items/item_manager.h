@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/handle.h"
+#include "game/core/hub_subscriptions.h"
 #include "game/core/hubs/item_operation_message_hub.h"
 #include "game/core/manager_singleton.h"
 #include "game/items/definition_loader.h"
@@ -124,11 +125,10 @@ class ItemManager final : public ManagerSingleton<ItemManager> {
 
  protected:
   void OnInit() override { RegisterEvents(); }
-  void OnDestroyIns() override { UnregisterEvents(); }
+  void OnDestroyIns() override { m_Subscriptions.Clear(); }
 
  private:
   void RegisterEvents();
-  void UnregisterEvents();
   /// The definition, or nullptr with a warning naming the operation.
   const ItemDataSO* RequireItemData(ItemNameE itemName, const char* operation) const;
   /// Moves min(request, units in `from`, units that fit in `to`) and sends both records.
@@ -149,6 +149,8 @@ class ItemManager final : public ManagerSingleton<ItemManager> {
   std::vector<DefinitionSet> m_DefinitionSets;
   std::vector<const WeaponDataSO*> m_AllWeaponData;
   ReferenceAssetInstantiator m_GunModelSource;
+  // Last, so its undo runs first should the manager die without its teardown hook.
+  HubSubscriptions m_Subscriptions;
 };
 
 template <class Pickable>

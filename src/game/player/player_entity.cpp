@@ -17,17 +17,15 @@ namespace game {
 void PlayerEntity::Awake() {
   InitFSM();
   InitStats();
-  IngameMessageHub::CallPlayerRevive.AddListener(
-      CustomEvent<>::Listener(this, &PlayerEntity::OnRevive));
-  IngameMessageHub::GetCurEquipState.Set({this, &PlayerEntity::SendCurEquipState});
-  IngameMessageHub::GetCurMovementState.Set({this, &PlayerEntity::SendCurMovementState});
+  m_Subscriptions.Listen(IngameMessageHub::CallPlayerRevive, {this, &PlayerEntity::OnRevive});
+  m_Subscriptions.Answer(IngameMessageHub::GetCurEquipState,
+                         {this, &PlayerEntity::SendCurEquipState});
+  m_Subscriptions.Answer(IngameMessageHub::GetCurMovementState,
+                         {this, &PlayerEntity::SendCurMovementState});
 }
 
 void PlayerEntity::OnDestroy() {
-  IngameMessageHub::CallPlayerRevive.RemoveListener(
-      CustomEvent<>::Listener(this, &PlayerEntity::OnRevive));
-  IngameMessageHub::GetCurEquipState.Reset();
-  IngameMessageHub::GetCurMovementState.Reset();
+  m_Subscriptions.Clear();
 }
 
 void PlayerEntity::Update() {

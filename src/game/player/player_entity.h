@@ -7,6 +7,7 @@
 #include "engine/scene/handle.h"
 #include "game/core/custom_event.h"
 #include "game/core/finite_state_machine_tamu.h"
+#include "game/core/hub_subscriptions.h"
 #include "game/core/value.h"
 #include "game/entities/entity.h"
 #include "game/player/player_types.h"
@@ -143,6 +144,7 @@ class PlayerEntity : public Entity {
   // gun whose model died can still be unhooked.
   IWeaponEquipment* m_ListenedWeapon = nullptr;
   engine::Handle<PlayerMovementStateSystem> movementSystem;
+  HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 
 }  // namespace game

@@ -38,25 +38,19 @@ bool Up(const SimpleButton* button) {
 }  // namespace
 
 void PlayerInput::Awake() {
-  InputMessageHub::RegisterCtrlHandler.AddListener({this, &PlayerInput::RegisterCtrlHandler});
-  InputMessageHub::RegisterButton.AddListener({this, &PlayerInput::RegisterButton});
-  InputMessageHub::OnScreenUIOpen.AddListener({this, &PlayerInput::OnScreenUIOpen});
-  InputMessageHub::OnScreenUIClose.AddListener({this, &PlayerInput::OnScreenUIClose});
-  SettingMessageHub::OnScreenViewSensitivityChange.AddListener(
-      {this, &PlayerInput::OnScreenViewSensitivityChange});
-  SettingMessageHub::OnHandleViewSensitivityChange.AddListener(
-      {this, &PlayerInput::OnHandleViewSensitivityChange});
+  HubSubscriptions& hubs = m_Subscriptions;
+  hubs.Listen(InputMessageHub::RegisterCtrlHandler, {this, &PlayerInput::RegisterCtrlHandler});
+  hubs.Listen(InputMessageHub::RegisterButton, {this, &PlayerInput::RegisterButton});
+  hubs.Listen(InputMessageHub::OnScreenUIOpen, {this, &PlayerInput::OnScreenUIOpen});
+  hubs.Listen(InputMessageHub::OnScreenUIClose, {this, &PlayerInput::OnScreenUIClose});
+  hubs.Listen(SettingMessageHub::OnScreenViewSensitivityChange,
+              {this, &PlayerInput::OnScreenViewSensitivityChange});
+  hubs.Listen(SettingMessageHub::OnHandleViewSensitivityChange,
+              {this, &PlayerInput::OnHandleViewSensitivityChange});
 }
 
 void PlayerInput::OnDestroy() {
-  InputMessageHub::RegisterCtrlHandler.RemoveListener({this, &PlayerInput::RegisterCtrlHandler});
-  InputMessageHub::RegisterButton.RemoveListener({this, &PlayerInput::RegisterButton});
-  InputMessageHub::OnScreenUIOpen.RemoveListener({this, &PlayerInput::OnScreenUIOpen});
-  InputMessageHub::OnScreenUIClose.RemoveListener({this, &PlayerInput::OnScreenUIClose});
-  SettingMessageHub::OnScreenViewSensitivityChange.RemoveListener(
-      {this, &PlayerInput::OnScreenViewSensitivityChange});
-  SettingMessageHub::OnHandleViewSensitivityChange.RemoveListener(
-      {this, &PlayerInput::OnHandleViewSensitivityChange});
+  m_Subscriptions.Clear();
 }
 
 void PlayerInput::OnEntityStart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/handle.h"
+#include "game/core/hub_subscriptions.h"
 #include "game/player/desktop_input.h"
 #include "game/player/player_component.h"
 
@@ -61,6 +62,7 @@ class PlayerInput final : public PlayerComponent {
   float settingHandleViewSens = 0.4f;
   float settingScreenViewSens = 0.4f;
   DesktopInput m_Desktop;
+  HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 
 }  // namespace game

@@ -44,19 +44,16 @@ engine::GameObject* InstantiateGunModel(std::string_view assetGuid, engine::Tran
 }  // namespace
 
 void ResourceLoadManager::OnInit() {
-  GlobalMessageHub::OnPlayerConfirmOpenCredit.AddListener(
-      {this, &ResourceLoadManager::OnOpenCreditConfirmed});
-  GlobalMessageHub::RequestLoadLevel.AddListener({this, &ResourceLoadManager::LoadLevel});
-  GlobalMessageHub::RequestReturn2MainMenu.AddListener(
-      {this, &ResourceLoadManager::Return2MainMenu});
+  HubSubscriptions& hubs = m_Subscriptions;
+  hubs.Listen(GlobalMessageHub::OnPlayerConfirmOpenCredit,
+              {this, &ResourceLoadManager::OnOpenCreditConfirmed});
+  hubs.Listen(GlobalMessageHub::RequestLoadLevel, {this, &ResourceLoadManager::LoadLevel});
+  hubs.Listen(GlobalMessageHub::RequestReturn2MainMenu,
+              {this, &ResourceLoadManager::Return2MainMenu});
 }
 
 void ResourceLoadManager::OnDestroyIns() {
-  GlobalMessageHub::OnPlayerConfirmOpenCredit.RemoveListener(
-      {this, &ResourceLoadManager::OnOpenCreditConfirmed});
-  GlobalMessageHub::RequestLoadLevel.RemoveListener({this, &ResourceLoadManager::LoadLevel});
-  GlobalMessageHub::RequestReturn2MainMenu.RemoveListener(
-      {this, &ResourceLoadManager::Return2MainMenu});
+  m_Subscriptions.Clear();
   for (auto& [key, handle] : loadedAssetListHandleDict) handle.Release();
   loadedAssetListHandleDict.clear();
   loadedAssetDict.clear();

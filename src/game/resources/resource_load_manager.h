@@ -11,6 +11,7 @@
 #include "engine/loop/routine.h"
 #include "engine/scene/handle.h"
 #include "game/core/delegate.h"
+#include "game/core/hub_subscriptions.h"
 #include "game/core/manager_singleton.h"
 #include "game/resources/asset_config_list_so.h"
 
@@ -107,6 +108,7 @@ class ResourceLoadManager final : public ManagerSingleton<ResourceLoadManager> {
   engine::AssetGroupHandle m_DataHandle;
   bool m_CatalogReady = false;
   bool m_TransitionRunning = false;
+  HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 
 }  // namespace game
