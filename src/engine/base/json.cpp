@@ -13,21 +13,121 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kMaxGotChars = 40;  // longer values are cut in messages
-
 std::string FormatNumber(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%g", value);
   return buffer;
 }
 
+// Where the text first nests deeper than kMaxJsonDepth, or "" when it never does. Counting
+// brackets outside strings is enough: malformed text is the parser's to refuse afterwards.
+std::string DepthProblem(std::string_view text) {
+  int depth = 0;
+  int line = 1;
+  std::size_t lineStart = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '\n') {
+      ++line;
+      lineStart = i + 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        // A one-line text (a replay line) has its line number from the caller.
+        const bool oneLine = text.find('\n') == std::string_view::npos;
+        return "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
+               (oneLine ? std::string() : "line " + std::to_string(line) + ", ") + "column " +
+               std::to_string(i - lineStart + 1);
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return {};
+}
+
+// The library's message ends with the token it choked on, which can be the rest of the file.
+std::string ParserProblem(std::string_view what) {
+  constexpr std::string_view kLastRead = "; last read: ";
+  const std::size_t at = what.find(kLastRead);
+  if (at == std::string_view::npos) return QuotePrefix(what, 4 * kMaxQuotedChars);
+  return std::string(what.substr(0, std::min<std::size_t>(at, 4 * kMaxQuotedChars))) +
+         std::string(kLastRead) + QuotePrefix(what.substr(at + kLastRead.size()));
+}
+
+void AppendPreview(std::string& out, const nlohmann::json& node, std::size_t limit, int depth) {
+  if (out.size() > limit) return;
+  const bool isObject = node.is_object();
+  if (!isObject && !node.is_array()) {
+    const nlohmann::json shown =
+        node.is_string() ? nlohmann::json(QuotePrefix(node.get_ref<const std::string&>(), limit))
+                         : node;
+    out += shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
+  }
+  out += isObject ? '{' : '[';
+  if (depth >= kMaxJsonDepth) out += "...";
+  bool first = true;
+  for (auto it = node.begin(); depth < kMaxJsonDepth && it != node.end() && out.size() <= limit;
+       ++it) {
+    if (!first) out += ',';
+    first = false;
+    if (isObject) {
+      out += nlohmann::json(QuotePrefix(it.key(), limit))
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      out += ':';
+    }
+    AppendPreview(out, it.value(), limit, depth + 1);
+  }
+  out += isObject ? '}' : ']';
+}
+
 std::string Got(const nlohmann::json& node) {
-  std::string text = node.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (text.size() > kMaxGotChars) text = text.substr(0, kMaxGotChars) + "...";
-  return text;
+  return QuoteJson(node);
 }
 
 }  // namespace
+
+JsonParseStatus ParseJsonText(std::string_view text, nlohmann::json& out, std::string& problem) {
+  out = nullptr;
+  problem = DepthProblem(text);
+  if (!problem.empty()) return JsonParseStatus::TooDeep;
+  try {
+    out = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    out = nullptr;
+    problem = ParserProblem(e.what());
+    return JsonParseStatus::Malformed;
+  }
+  return JsonParseStatus::Ok;
+}
+
+std::string QuotePrefix(std::string_view text, std::size_t maxChars) {
+  if (text.size() <= maxChars) return std::string(text);
+  std::size_t cut = maxChars;
+  // Step back over UTF-8 continuation bytes so the quote never ends inside a character.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string QuoteJson(const nlohmann::json& value) {
+  std::string text;
+  AppendPreview(text, value, kMaxQuotedChars, 0);
+  return QuotePrefix(text);
+}
 
 bool JsonRange::Contains(double value) const {
   bool aboveMin = minExclusive ? value > min : value >= min;
@@ -61,7 +161,9 @@ bool JsonValue::IsArray() const {
 }
 
 JsonValue JsonValue::Child(std::string_view key) const {
-  std::string path = m_Path.empty() ? std::string(key) : m_Path + "." + std::string(key);
+  // The path is for messages only, and an outside key can be megabytes long.
+  const std::string shown = QuotePrefix(key);
+  std::string path = m_Path.empty() ? shown : m_Path + "." + shown;
   const nlohmann::json* child = nullptr;
   if (IsObject()) {
     auto it = m_Node->find(key);
@@ -267,14 +369,15 @@ bool JsonDocument::Load(const std::filesystem::path& path, std::string_view labe
 bool JsonDocument::Parse(std::string_view text, std::string_view label) {
   m_Label = std::string(label);
   m_Errors = m_Warnings = 0;
-  try {
-    m_Root = std::make_unique<nlohmann::json>(nlohmann::json::parse(text));
-  } catch (const nlohmann::json::exception& e) {
+  auto root = std::make_unique<nlohmann::json>();
+  std::string problem;
+  if (ParseJsonText(text, *root, problem) != JsonParseStatus::Ok) {
     m_Root.reset();
     ++m_Errors;
-    Log::Errorf("%s: does not parse: %s", m_Label.c_str(), e.what());
+    Log::Errorf("%s: does not parse: %s", m_Label.c_str(), problem.c_str());
     return false;
   }
+  m_Root = std::move(root);
   return true;
 }
 

@@ -15,6 +15,25 @@ namespace engine {
 
 class JsonDocument;
 
+/// Deepest nesting of arrays and objects accepted in any JSON the program reads. Real files
+/// nest a few levels; a hostile one nested tens of thousands deep would exhaust the stack in
+/// the library's recursive walks.
+inline constexpr int kMaxJsonDepth = 64;
+/// Longest prefix of an outside value, key or parser message quoted in a message (bytes).
+inline constexpr std::size_t kMaxQuotedChars = 40;
+
+enum class JsonParseStatus { Ok, TooDeep, Malformed };
+
+/// Parses untrusted JSON text into `out`. Nesting beyond kMaxJsonDepth is refused before
+/// anything is built. On failure `out` is left null and `problem` says why in one short line
+/// that quotes nothing of the text beyond a short prefix.
+JsonParseStatus ParseJsonText(std::string_view text, nlohmann::json& out, std::string& problem);
+
+/// `text` cut to kMaxQuotedChars bytes (at a character boundary) with "..." when cut.
+std::string QuotePrefix(std::string_view text, std::size_t maxChars = kMaxQuotedChars);
+/// `value` as compact JSON, cut like QuotePrefix; reads no more of it than it shows.
+std::string QuoteJson(const nlohmann::json& value);
+
 /// Bounds a number read from a data file must respect.
 struct JsonRange {
   double min = -std::numeric_limits<double>::infinity();
@@ -115,7 +134,8 @@ class JsonDocument {
   /// Reads and parses `path`. `label` names the file in messages (the path when empty). A
   /// missing, unreadable or malformed file is logged as an error and gives false.
   bool Load(const std::filesystem::path& path, std::string_view label = {});
-  /// Parses `text`, named `label` in messages. False (logged) when it is not valid JSON.
+  /// Parses `text`, named `label` in messages. False (logged) when it is not valid JSON or
+  /// nests deeper than kMaxJsonDepth.
   bool Parse(std::string_view text, std::string_view label);
 
   JsonValue Root() const;

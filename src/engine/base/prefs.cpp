@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/data_folder.h"
+#include "engine/base/json.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -115,9 +116,10 @@ void Prefs::EnsureLoaded() {
 }
 
 bool Prefs::ParseInto(std::string_view text, std::string_view sourceName, std::string* problem) {
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    *problem = "does not parse as JSON";
+  nlohmann::json root;
+  std::string parseProblem;
+  if (ParseJsonText(text, root, parseProblem) != JsonParseStatus::Ok) {
+    *problem = "does not parse as JSON (" + parseProblem + ")";
     return false;
   }
   if (!root.is_object()) {
@@ -135,10 +137,8 @@ bool Prefs::ParseInto(std::string_view text, std::string_view sourceName, std::s
       m_Values.emplace(key, static_cast<float>(value.get<double>()));
     } else {
       Log::Warningf("Prefs: %.*s: %s: not an int, float or string (got %s); dropped",
-                    static_cast<int>(sourceName.size()), sourceName.data(), key.c_str(),
-                    value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                        .substr(0, 40)
-                        .c_str());
+                    static_cast<int>(sourceName.size()), sourceName.data(),
+                    QuotePrefix(key).c_str(), QuoteJson(value).c_str());
     }
   }
   return true;

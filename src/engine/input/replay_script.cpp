@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/input/gamepad_names.h"
 
@@ -18,7 +19,7 @@ namespace {
 using Json = nlohmann::json;
 
 std::string Got(const Json& value) {
-  return " (got " + value.dump() + ")";
+  return " (got " + QuoteJson(value) + ")";
 }
 
 // Fills `entry` from one parsed line, or returns the problem ("key: problem (got X)").
@@ -154,18 +155,19 @@ ReplayLoadResult ReplayScript::Parse(std::string_view text, std::string_view lab
       if (end == text.size()) break;
       continue;
     }
-    const Json parsed = Json::parse(line, nullptr, false);
+    Json parsed;
     std::string problem;
     std::string unknown;
     Entry entry;
-    if (parsed.is_discarded()) {
+    const JsonParseStatus status = ParseJsonText(line, parsed, problem);
+    if (status == JsonParseStatus::Malformed) {
       problem = "not valid JSON";
-    } else {
+    } else if (status == JsonParseStatus::Ok) {
       problem = ReadLine(parsed, entry, unknown);
     }
     if (!unknown.empty()) {
       Log::Warningf("%.*s:%d: %s: unknown key; ignored", static_cast<int>(label.size()),
-                    label.data(), lineNumber, unknown.c_str());
+                    label.data(), lineNumber, QuotePrefix(unknown).c_str());
     }
     if (!problem.empty()) {
       return {false, std::string(label) + ":" + std::to_string(lineNumber) + ": " + problem, 0};

@@ -127,4 +127,61 @@ TEST(JsonHelpers, LoadReportsMissingAndMalformedFiles) {
   fs::remove_all(folder);
 }
 
+std::string Nested(int depth, std::string_view inner = "") {
+  return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+TEST(JsonHelpers, NestingIsLimitedAtParseTime) {
+  struct Case {
+    std::string text;
+    bool parses;
+  };
+  const Case kCases[] = {
+      {Nested(engine::kMaxJsonDepth), true},
+      {Nested(engine::kMaxJsonDepth + 1), false},
+      {Nested(70000), false},
+      {"{\"a\":" + Nested(70000) + "}", false},
+      // Brackets inside strings are text, not nesting.
+      {"[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"]", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    LogCapture log;
+    JsonDocument doc;
+    EXPECT_EQ(doc.Parse(c.text, "save.json"), c.parses);
+    if (c.parses) continue;
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text.rfind("save.json: does not parse: nests deeper than 64 levels "
+                                        "at column ",
+                                        0),
+              0u)
+        << log.Lines()[0].text;
+  }
+}
+
+// A hostile file may hold a key or value megabytes long; messages quote only its start.
+TEST(JsonHelpers, MessagesQuoteOnlyAShortPrefixOfOutsideText) {
+  const std::string huge(5'000'000, 'k');
+  const std::string kTexts[] = {
+      "{\"" + huge + "\": 1}",                           // unknown key
+      "{\"name\": \"" + huge + "\"}",                    // wrong type
+      "{\"name\": [" + std::string(200000, '1') + "]}",  // wrong type, long array
+      "{\"name\": " + Nested(60, "\"" + huge + "\"") + "}",
+      "{\"name\": \"" + huge,  // the parser's own message
+  };
+  for (const std::string& text : kTexts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    LogCapture log;
+    JsonDocument doc;
+    if (doc.Parse(text, "data/big.json")) {
+      doc.Root().WarnUnknownKeys({"name"});
+      (void)doc.Root().GetInt("name", 0);
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_LT(log.Lines()[0].text.size(), 300u) << log.Lines()[0].text.substr(0, 400);
+    EXPECT_NE(log.Lines()[0].text.find("..."), std::string::npos) << log.Lines()[0].text;
+  }
+  EXPECT_EQ(engine::QuotePrefix("caf\xc3\xa9", 4), "caf...") << "never cuts inside a character";
+}
+
 }  // namespace

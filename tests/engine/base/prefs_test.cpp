@@ -113,6 +113,19 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideNeverOverwritten) {
   }
 }
 
+TEST_F(PrefsTest, DeeplyNestedFileIsRefusedAndMovedAside) {
+  const std::string deep =
+      "{\"FontPath\": " + std::string(70000, '[') + std::string(70000, ']') + "}";
+  Write("prefs.json", deep);
+  testing_support::LogCapture log;
+  Prefs prefs;
+  EXPECT_EQ(prefs.GetString("FontPath", "fresh"), "fresh");
+  ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_NE(log.Lines().back().text.find("nests deeper than 64 levels"), std::string::npos)
+      << log.Lines().back().text.substr(0, 300);
+  EXPECT_EQ(Read("prefs.json.corrupt-1"), deep);
+}
+
 TEST_F(PrefsTest, BackupStandsInForAMissingOrCorruptFile) {
   Write("prefs.json.bak", R"({"CustomGUID": "from-backup"})");
   {

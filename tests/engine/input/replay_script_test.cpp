@@ -85,6 +85,38 @@ TEST(ReplayScript, WarnsAboutUnknownKeysButKeepsTheLine) {
   EXPECT_EQ(capture.Count(engine::LogLevel::Warning, "run.jsonl:1: dwon: unknown key; ignored"), 1);
 }
 
+TEST(ReplayScript, HostileLinesAreRefusedWithShortMessages) {
+  const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+  const std::string longKey(1'000'000, 'q');
+  struct Case {
+    std::string text;
+    std::string messageStart;
+  };
+  const Case kCases[] = {
+      {"{\"frame\":1,\"key\":\"W\",\"down\":true}\n{\"frame\":2,\"key\":" + deep +
+           ",\"down\":true}",
+       "run.jsonl:2: nests deeper than 64 levels at column 81"},
+      {"{\"frame\":1,\"key\":\"" + longKey + "\",\"down\":true}",
+       "run.jsonl:1: key: not an SDL key name (got \"qqqq"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.messageStart);
+    testing_support::LogCapture capture;
+    ReplayScript script;
+    const auto result = script.Parse(c.text, "run.jsonl");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message.rfind(c.messageStart, 0), 0u) << result.message.substr(0, 200);
+    EXPECT_LT(result.message.size(), 200u);
+  }
+  testing_support::LogCapture capture;
+  ReplayScript script;
+  EXPECT_TRUE(
+      script.Parse("{\"frame\":1,\"key\":\"W\",\"down\":true,\"" + longKey + "\":0}", "run.jsonl")
+          .ok);
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_LT(capture.Lines()[0].text.size(), 200u);
+}
+
 TEST(ReplayScript, MissingFileIsAnError) {
   ReplayScript script;
   const auto result = script.Load("/nonexistent/run.jsonl");
