@@ -30,6 +30,18 @@ struct Material {
   ProceduralTexture texture = ProceduralTexture::None;
   float textureScale = 1.f;       // metres per pattern repeat
   float textureStrength = 0.25f;  // 0 = plain colour, 1 = pattern from black to the colour
+
+  /// An opaque greybox surface: `color` with `texture` repeating every `scale` metres at
+  /// `strength`.
+  static constexpr Material Surface(glm::vec3 color, ProceduralTexture texture, float scale,
+                                    float strength) {
+    Material m;
+    m.color = glm::vec4(color, 1.f);
+    m.texture = texture;
+    m.textureScale = scale;
+    m.textureStrength = strength;
+    return m;
+  }
 };
 
 }  // namespace engine
