@@ -82,14 +82,7 @@ GameObject* Model(const engine::ModelLibrary& models, const char* name, glm::vec
   return object;
 }
 
-Material Surface(glm::vec3 color, ProceduralTexture texture, float scale, float strength) {
-  Material m;
-  m.color = glm::vec4(color, 1.f);
-  m.texture = texture;
-  m.textureScale = scale;
-  m.textureStrength = strength;
-  return m;
-}
+constexpr auto Surface = Material::Surface;
 
 }  // namespace
 

@@ -24,14 +24,6 @@
 namespace app::gallery {
 namespace {
 
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::RectTransform;
-using engine::Text;
-using engine::TextAlignment;
-using engine::Transform;
-
 void BuildCrosshairs(Transform* canvas, std::uint64_t seed) {
   // Crosshair: four side hairs breathing in and out around the centre.
   GameObject* cross = Node("CrossHair", canvas, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});

@@ -22,14 +22,6 @@
 namespace app::gallery {
 namespace {
 
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::RectTransform;
-using engine::Text;
-using engine::TextAlignment;
-using engine::Transform;
-
 // The menu column: tabs, buttons, settings and a scrolling storage list.
 void BuildMenuTabs(Transform* p) {
   // The main menu's four tabs: a toggle group in a row, each an icon over its label.

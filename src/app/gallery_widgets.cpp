@@ -17,14 +17,6 @@
 
 namespace app::gallery {
 
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::RectTransform;
-using engine::Text;
-using engine::TextAlignment;
-using engine::Transform;
-
 RectTransform* Place(GameObject* object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                      glm::vec2 pivot) {
   auto* rect = object->GetComponent<RectTransform>();

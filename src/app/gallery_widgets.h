@@ -21,6 +21,15 @@ class Transform;
 // Small builders the gallery's panels share: placed nodes, images, labels, rings and tweens.
 namespace app::gallery {
 
+// The gallery's files read as one builder script; these names are its vocabulary.
+using engine::GameObject;
+using engine::Handle;
+using engine::Image;
+using engine::RectTransform;
+using engine::Text;
+using engine::TextAlignment;
+using engine::Transform;
+
 constexpr glm::vec4 kAccent{0.2f, 1.f, 0.867f, 1.f};  // #33FFDD, the interface's highlight colour
 constexpr glm::vec4 kWarn{1.f, 0.345f, 0.345f, 1.f};  // #FF5858
 constexpr glm::vec4 kMuted{0.72f, 0.74f, 0.76f, 1.f};

@@ -30,14 +30,6 @@
 namespace app::gallery {
 namespace {
 
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::RectTransform;
-using engine::Text;
-using engine::TextAlignment;
-using engine::Transform;
-
 using Texture = engine::ProceduralTexture;
 constexpr auto Surface = engine::Material::Surface;
 

@@ -45,15 +45,7 @@ constexpr glm::vec3 kSunEuler{50.f, -35.f, 0.f};  // degrees
 constexpr glm::vec3 kSunColour{1.f, 0.95f, 0.85f};
 constexpr float kSunIntensity = 0.85f;
 
-constexpr engine::Material Surface(glm::vec3 colour, engine::ProceduralTexture texture, float scale,
-                                   float strength) {
-  engine::Material m;
-  m.color = glm::vec4(colour, 1.f);
-  m.texture = texture;
-  m.textureScale = scale;
-  m.textureStrength = strength;
-  return m;
-}
+constexpr auto Surface = engine::Material::Surface;
 constexpr engine::Material kFloorSurface =
     Surface({0.46f, 0.46f, 0.44f}, engine::ProceduralTexture::Checker, 2.f, 0.18f);
 constexpr engine::Material kWallSurface =
