@@ -11,6 +11,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/scene/transform.h"
 #include "game/player/player_entity.h"
+#include "game/player/player_velocity.h"
 
 namespace game {
 
@@ -21,7 +22,10 @@ using CoreFrame::FSM_Tamu::StateCallback;
 using CoreFrame::FSM_Tamu::TransitionTryer;
 using MS = MovementState;
 
-constexpr float kDirectionEpsilon = 0.00001f;  // shorter input or velocity has no direction
+using player_velocity::Horizontal;
+using player_velocity::kDirectionEpsilon;
+using player_velocity::UnitOrZero;
+
 constexpr float kLandStopSqrInput = 0.04f;     // stick deflection below 0.2 stops on landing
 constexpr float kStepStillSpeed = 0.01f;       // metres per second per axis: no footsteps below
 
@@ -29,14 +33,6 @@ float SqrLength(const glm::vec2& v) {
   return v.x * v.x + v.y * v.y;
 }
 
-glm::vec3 Horizontal(const glm::vec3& v) {
-  return {v.x, 0.f, v.z};
-}
-
-glm::vec3 UnitOrZero(const glm::vec3& v) {
-  const float length = glm::length(v);
-  return length > kDirectionEpsilon ? v / length : glm::vec3(0.f);
-}
 
 }  // namespace
 
@@ -290,9 +286,8 @@ glm::vec3 PlayerMovementStateSystem::WorldMoveDirection() const {
 
 void PlayerMovementStateSystem::GroundedDamp(const glm::vec3& target, glm::vec3& rate,
                                              float smoothTime) {
-  const glm::vec3 out = engine::Vector3::SmoothDamp(m_realVelWorld, Horizontal(target), rate,
-                                                    smoothTime, engine::Time::deltaTime());
-  m_realVelWorld = {out.x, antiBumpFactor, out.z};
+  m_realVelWorld = player_velocity::GroundDamp(m_realVelWorld, target, rate, smoothTime,
+                                               antiBumpFactor, engine::Time::deltaTime());
 }
 
 void PlayerMovementStateSystem::OnIdleUpdate() {
@@ -338,17 +333,14 @@ void PlayerMovementStateSystem::OnAirStateUpdate() {
   const float dt = engine::Time::deltaTime();
   const glm::vec3 direction = WorldMoveDirection();
   if (direction != glm::vec3(0.f)) {
-    const glm::vec3 w = UnitOrZero(Horizontal(direction));
     float speed = airborneControl;
     if (jumpUseIntertia) {
       speed = jumpInertiaSpeed;
-      jumpUseIntertia = glm::dot(w, jumpInertiaDir) > 0.2f;
+      jumpUseIntertia =
+          player_velocity::KeepsJumpInertia(UnitOrZero(Horizontal(direction)), jumpInertiaDir);
     }
-    const float t = std::clamp(dt * airVelLerpFactor, 0.f, 1.f);
-    const glm::vec3 h = Horizontal(m_realVelWorld);
-    const glm::vec3 next = h + (w * speed - h) * t;
-    m_realVelWorld.x = next.x;
-    m_realVelWorld.z = next.z;
+    m_realVelWorld =
+        player_velocity::AirBlend(m_realVelWorld, direction, speed, airVelLerpFactor, dt);
   }
   m_realVelWorld.y = verticalVelocity;
   verticalVelocity += gravity * dt;
@@ -369,10 +361,8 @@ void PlayerMovementStateSystem::OnSlideStateEnter() {
 }
 
 void PlayerMovementStateSystem::OnSlideStateUpdate() {
-  const float t = std::clamp(engine::Time::deltaTime() * slideLerpFactor, 0.f, 1.f);
-  m_realVelWorld.x -= m_realVelWorld.x * t;
-  m_realVelWorld.z -= m_realVelWorld.z * t;
-  m_realVelWorld.y = antiBumpFactor;
+  m_realVelWorld = player_velocity::SlideDecay(m_realVelWorld, slideLerpFactor, antiBumpFactor,
+                                               engine::Time::deltaTime());
 }
 
 void PlayerMovementStateSystem::OnCrouchStateSwap() {
