@@ -17,6 +17,7 @@
 #include "game/resources/game_layers.h"
 #include "game/resources/pool_manager.h"
 #include "game/resources/resource_load_manager.h"
+#include "support/level_routes.h"
 
 namespace bench_support {
 
@@ -59,19 +60,8 @@ engine::Scene* LoadedLevel::scene() {
 }
 
 std::vector<glm::vec3> LoadedLevel::RouteWaypoints() {
-  std::vector<glm::vec3> points;
   const engine::Scene* level = scene();
-  if (level == nullptr) return points;
-  std::vector<engine::PrefabInstance*> instances;
-  for (engine::GameObject* root : level->roots()) root->GetComponentsInChildren(instances, true);
-  for (const engine::PrefabInstance* instance : instances) {
-    if (instance->prefabName() != "PatrolRoute") continue;
-    const engine::JsonValue wayPoints = instance->params().value["wayPoints"];
-    for (std::size_t i = 0; i < wayPoints.Size(); ++i) {
-      points.push_back(engine::SceneFile::ReadVector3(wayPoints[i], glm::vec3(0.f)));
-    }
-  }
-  return points;
+  return level != nullptr ? testing_support::LevelRouteWaypoints(*level) : std::vector<glm::vec3>();
 }
 
 }  // namespace bench_support

@@ -23,27 +23,13 @@
 #include "game/resources/pool_manager.h"
 #include "game/resources/resource_load_manager.h"
 #include "support/alloc_counter.h"
+#include "support/level_routes.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::NavMeshAgent;
 using game::GlobalMessageHub;
-
-// Every waypoint of the level's patrol routes, route after route: they span the whole yard.
-std::vector<glm::vec3> RouteWaypoints(const engine::Scene& level) {
-  std::vector<engine::PrefabInstance*> instances;
-  for (GameObject* root : level.roots()) root->GetComponentsInChildren(instances, true);
-  std::vector<glm::vec3> points;
-  for (const engine::PrefabInstance* instance : instances) {
-    if (instance->prefabName() != "PatrolRoute") continue;
-    const engine::JsonValue wayPoints = instance->params().value["wayPoints"];
-    for (std::size_t i = 0; i < wayPoints.Size(); ++i) {
-      points.push_back(engine::SceneFile::ReadVector3(wayPoints[i], glm::vec3(0.f)));
-    }
-  }
-  return points;
-}
 
 class LoadedLevelCrowd : public testing::Test {
  protected:
@@ -81,7 +67,7 @@ TEST_F(LoadedLevelCrowd, ThirtyTwoPatrolsWalkTheLevelWithoutAllocating) {
   ASSERT_TRUE(engine.sceneManager().IsLoaded("Level_01"));
   ASSERT_TRUE(navigation.hasNavMesh());
   const std::vector<glm::vec3> places =
-      RouteWaypoints(*engine.sceneManager().GetSceneByName("Level_01"));
+      testing_support::LevelRouteWaypoints(*engine.sceneManager().GetSceneByName("Level_01"));
   ASSERT_GE(places.size(), 12u);
 
   constexpr std::size_t kAgents = 32;
