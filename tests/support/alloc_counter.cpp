@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 namespace {
 
 // Per thread, so a worker elsewhere cannot disturb a measurement; constant-initialised, so reading
@@ -23,6 +25,31 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
   if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return p;
   throw std::bad_alloc();
 }
+
+// Bullet allocates through its own hooks, not operator new; routing them here lets a test see
+// a world that grows a pair cache or rebuilds a shape mid-frame. Installed during static
+// initialisation, before any world exists, so nothing Bullet holds was allocated another way.
+void* BulletAllocate(std::size_t size) {
+  ++t_Allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* BulletAllocateAligned(std::size_t size, int alignment) {
+  ++t_Allocations;
+  const auto align = static_cast<std::size_t>(alignment);
+  const std::size_t rounded = (size + align - 1) / align * align;
+  return std::aligned_alloc(align, rounded == 0 ? align : rounded);
+}
+
+void BulletFree(void* p) {
+  std::free(p);
+}
+
+const bool s_BulletCounted = [] {
+  btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+  btAlignedAllocSetCustomAligned(BulletAllocateAligned, BulletFree);
+  return true;
+}();
 
 }  // namespace
 

@@ -133,6 +133,16 @@ void CharacterController::SetSkinWidth(float metres) {
   if (std::isfinite(metres)) m_SkinWidth = std::max(metres, 0.0001f);
 }
 
+void CharacterController::PrepareHeight(float height) {
+  if (!std::isfinite(height) || m_World == nullptr) return;
+  detail::ColliderBody& b = *m_Body;
+  const detail::ShapeParams p = PhysicsAccess::CapsuleParams(
+      m_Radius, std::max(height, 2.f * m_Radius), 1, glm::abs(transform()->lossyScale()));
+  if ((b.shape && p == b.shapeParams) || (b.spare && p == b.spareParams)) return;
+  b.spare = PhysicsAccess::MakeShape(shape(), p);
+  b.spareParams = p;
+}
+
 void CharacterController::ApplyShapeNow() {
   MarkShapeDirty();
   // The push-out waits for the next move: a height change usually comes with a centre change,
@@ -142,12 +152,11 @@ void CharacterController::ApplyShapeNow() {
 
 void CharacterController::PushOut() {
   m_PushOutPending = false;
-  btDiscreteDynamicsWorld& world = PhysicsAccess::World(*this);
   btRigidBody* body = PhysicsAccess::Body(*this);
   const std::uint32_t mask = PhysicsWorld::LayerCollisionMask(gameObject()->layer());
   for (int i = 0; i < kMaxPushOutIterations; ++i) {
     Penetration pen(body, mask);
-    world.contactTest(body, pen);
+    PhysicsAccess::ContactTest(*this, pen);
     if (pen.deepest <= kMaxPenetration) break;
     const glm::vec3 push = ToGlm(pen.positive + pen.negative);
     transform()->SetPosition(transform()->position() + push);

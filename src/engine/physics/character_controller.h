@@ -43,6 +43,10 @@ class CharacterController : public Collider {
   /// overlaps (so a height and a centre set together are resolved together).
   float height() const { return m_Height; }
   void SetHeight(float height);
+  /// Builds the capsule for `height` (at the current radius and scale) ahead of time, so a
+  /// later SetHeight to it, back and forth with the current height, never allocates. Only while
+  /// the controller is in a world; one height is kept besides the current one.
+  void PrepareHeight(float height);
   float radius() const { return m_Radius; }
   void SetRadius(float radius);
   /// Centre of the capsule in local space; takes effect at once, like the height.

@@ -146,14 +146,18 @@ namespace detail {
 ColliderBody::ColliderBody(Collider& collider) : owner(collider) {}
 ColliderBody::~ColliderBody() = default;
 
+ShapeParams PhysicsAccess::CapsuleParams(float radius, float height, int axis,
+                                         const glm::vec3& scale) {
+  ShapeParams p;
+  const float other = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+  p.axis = axis;
+  p.radius = radius * other;
+  p.height = std::max(height * scale[axis], 2.f * p.radius);
+  return p;
+}
+
 ShapeParams PhysicsAccess::Params(const Collider& collider, const glm::vec3& scale) {
   ShapeParams p;
-  auto capsule = [&](float radius, float height, int axis) {
-    const float other = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-    p.axis = axis;
-    p.radius = radius * other;
-    p.height = std::max(height * scale[axis], 2.f * p.radius);
-  };
   switch (collider.shape()) {
     case ColliderShape::Box:
       p.halfExtents = static_cast<const BoxCollider&>(collider).size() * scale * 0.5f;
@@ -164,10 +168,10 @@ ShapeParams PhysicsAccess::Params(const Collider& collider, const glm::vec3& sca
       break;
     case ColliderShape::Capsule:
       if (const auto* controller = dynamic_cast<const CharacterController*>(&collider)) {
-        capsule(controller->radius(), controller->height(), 1);
+        p = CapsuleParams(controller->radius(), controller->height(), 1, scale);
       } else {
         const auto& c = static_cast<const CapsuleCollider&>(collider);
-        capsule(c.radius(), c.height(), c.direction());
+        p = CapsuleParams(c.radius(), c.height(), c.direction(), scale);
       }
       break;
     case ColliderShape::Mesh:
@@ -176,40 +180,39 @@ ShapeParams PhysicsAccess::Params(const Collider& collider, const glm::vec3& sca
   return p;
 }
 
-void PhysicsAccess::BuildShape(Collider& collider, const glm::vec3& scale) {
-  ColliderBody& b = *collider.m_Body;
-  const ShapeParams p = Params(collider, scale);
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-  switch (collider.shape()) {
+std::unique_ptr<btCollisionShape> PhysicsAccess::MakeShape(ColliderShape kind,
+                                                           const ShapeParams& p) {
+  switch (kind) {
     case ColliderShape::Box: {
       auto box = std::make_unique<btBoxShape>(ToBt(p.halfExtents));
       // The margin lies inside the box; keep it small beside thin boxes so they stay sharp.
       const float smallest = std::min({p.halfExtents.x, p.halfExtents.y, p.halfExtents.z});
       box->setMargin(std::min(0.04f, smallest * 0.25f));
-      shape = std::move(box);
-      break;
+      return box;
     }
     case ColliderShape::Sphere:
-      shape = std::make_unique<btSphereShape>(p.radius);
-      break;
+      return std::make_unique<btSphereShape>(p.radius);
     case ColliderShape::Capsule: {
       const float cylinder = p.height - 2.f * p.radius;
-      if (p.axis == 0) {
-        shape = std::make_unique<btCapsuleShapeX>(p.radius, cylinder);
-      } else if (p.axis == 2) {
-        shape = std::make_unique<btCapsuleShapeZ>(p.radius, cylinder);
-      } else {
-        shape = std::make_unique<btCapsuleShape>(p.radius, cylinder);
-      }
-      break;
+      if (p.axis == 0) return std::make_unique<btCapsuleShapeX>(p.radius, cylinder);
+      if (p.axis == 2) return std::make_unique<btCapsuleShapeZ>(p.radius, cylinder);
+      return std::make_unique<btCapsuleShape>(p.radius, cylinder);
     }
-    case ColliderShape::Mesh: {
-      auto& mesh = static_cast<MeshCollider&>(collider);
-      if (mesh.m_Indices.empty()) {
-        shape = std::make_unique<btEmptyShape>();
-        break;
-      }
+    case ColliderShape::Mesh:
+      break;
+  }
+  return nullptr;
+}
+
+void PhysicsAccess::BuildShape(Collider& collider, const glm::vec3& scale) {
+  ColliderBody& b = *collider.m_Body;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  if (collider.shape() == ColliderShape::Mesh) {
+    auto& mesh = static_cast<MeshCollider&>(collider);
+    if (mesh.m_Indices.empty()) {
+      shape = std::make_unique<btEmptyShape>();
+    } else {
       meshArray = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(mesh.m_Indices.size() / 3), mesh.m_Indices.data(),
           static_cast<int>(3 * sizeof(int)), static_cast<int>(mesh.m_Vertices.size()),
@@ -217,8 +220,22 @@ void PhysicsAccess::BuildShape(Collider& collider, const glm::vec3& scale) {
       auto tri = std::make_unique<btBvhTriangleMeshShape>(meshArray.get(), true);
       tri->setLocalScaling(ToBt(scale));
       shape = std::move(tri);
-      break;
     }
+  } else {
+    const ShapeParams p = Params(collider, scale);
+    if (b.shape && p == b.shapeParams) {
+      b.shapeScale = scale;
+      collider.m_ShapeDirty = false;
+      return;
+    }
+    if (b.spare && p == b.spareParams) {
+      shape = std::move(b.spare);
+    } else {
+      shape = MakeShape(collider.shape(), p);
+    }
+    b.spare = std::move(b.shape);
+    b.spareParams = b.shapeParams;
+    b.shapeParams = p;
   }
   if (!b.body) {
     btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, shape.get());
@@ -300,7 +317,16 @@ bool PhysicsAccess::Sync(Collider& collider, bool force) {
   }
 
   const glm::vec3 scale = glm::abs(t->lossyScale());
-  if (collider.m_ShapeDirty || scale != b.shapeScale) {
+  const bool reshape = collider.m_ShapeDirty || scale != b.shapeScale;
+  if (reshape && b.inWorld && layer == b.layer && !IsSimulated(collider) &&
+      collider.shape() != ColliderShape::Mesh) {
+    // A static or kinematic body changes shape in place (a stance change): filing it anew would
+    // rebuild its broadphase entry mid-frame. Its pairs forget what they cached of the old one.
+    BuildShape(collider, scale);
+    btDiscreteDynamicsWorld& world = World(collider);
+    world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+        b.body->getBroadphaseHandle(), world.getDispatcher());
+  } else if (reshape) {
     btDiscreteDynamicsWorld& world = World(collider);
     if (b.inWorld) {
       world.removeRigidBody(b.body.get());

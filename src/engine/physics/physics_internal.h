@@ -13,6 +13,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+enum class ColliderShape : std::uint8_t;
 class PhysicsWorld;
 
 namespace detail {
@@ -36,6 +37,8 @@ struct ShapeParams {
   float radius = 0.5f;
   float height = 2.f;  // capsule, caps included
   int axis = 1;
+
+  bool operator==(const ShapeParams&) const = default;
 };
 
 /// The Bullet side of a collider. Every collider is a btRigidBody: massless (static or
@@ -46,6 +49,11 @@ struct ColliderBody {
 
   Collider& owner;
   std::unique_ptr<btCollisionShape> shape;
+  ShapeParams shapeParams;  // what `shape` was built from (box, sphere, capsule)
+  // The shape before the last rebuild, kept so toggling between two sizes (a crouch and a
+  // stand) builds each once and never reaches the heap again.
+  std::unique_ptr<btCollisionShape> spare;
+  ShapeParams spareParams;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btRigidBody> body;
   glm::mat4 synced{0.f};  // the object's world matrix last pushed to Bullet
@@ -59,8 +67,14 @@ struct ColliderBody {
 /// Internal operations shared by the physics components and the world.
 struct PhysicsAccess {
   static ShapeParams Params(const Collider& collider, const glm::vec3& scale);
-  /// Rebuilds the shape for `scale` (the body must be out of the world).
+  static ShapeParams CapsuleParams(float radius, float height, int axis, const glm::vec3& scale);
+  /// Rebuilds the shape for `scale`, reusing the current or the spare one when it fits. The body
+  /// must be out of the world unless it is neither simulated nor a mesh.
   static void BuildShape(Collider& collider, const glm::vec3& scale);
+  /// A box, sphere or capsule shape of `params`.
+  static std::unique_ptr<btCollisionShape> MakeShape(ColliderShape kind, const ShapeParams& params);
+  /// Bullet's contactTest without the stack it allocates on every call.
+  static void ContactTest(Collider& collider, btCollisionWorld::ContactResultCallback& callback);
   /// World transform of the shape from the object's transform and the collider's centre.
   static btTransform ShapeTransform(const Collider& collider);
   /// Pushes a changed transform (or shape) into Bullet; true when anything changed.

@@ -27,6 +27,33 @@ struct EngineToken final : Trackable {};
 constexpr float kTouchTolerance = 1e-4f;  // metres; touching counts as overlapping
 constexpr int kInitialCapacity = 256;
 
+// Bullet grows its pair cache, manifold list and solver pools the first time a pile of contacts
+// appears, which would be in the middle of a raid. Stepping a throwaway pile once grows them to
+// more than a raid needs; they keep that capacity after the pile is gone.
+void RehearseContacts(btDiscreteDynamicsWorld& world) {
+  constexpr int kSide = 4;             // boxes along each edge of the pile
+  constexpr float kSpacing = 0.9f;     // metres between unit boxes, so neighbours overlap
+  constexpr float kFarAway = -1e4f;    // metres; nothing of a level is there
+  constexpr float kStep = 1.f / 50.f;  // seconds
+  btBoxShape shape(btVector3(0.5f, 0.5f, 0.5f));
+  btVector3 inertia(0.f, 0.f, 0.f);
+  shape.calculateLocalInertia(1.f, inertia);
+  std::vector<std::unique_ptr<btRigidBody>> pile;
+  pile.reserve(kSide * kSide * kSide);
+  for (int i = 0; i < kSide * kSide * kSide; ++i) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, &shape, inertia);
+    info.m_startWorldTransform.setOrigin(btVector3(static_cast<float>(i % kSide),
+                                                   static_cast<float>(i / kSide % kSide),
+                                                   static_cast<float>(i / (kSide * kSide))) *
+                                             kSpacing +
+                                         btVector3(kFarAway, kFarAway, kFarAway));
+    pile.push_back(std::make_unique<btRigidBody>(info));
+    world.addRigidBody(pile.back().get());
+  }
+  world.stepSimulation(kStep, 0, kStep);
+  for (auto& body : pile) world.removeRigidBody(body.get());
+}
+
 bool IsFinite(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -34,9 +61,25 @@ bool IsFinite(const glm::vec3& v) {
 PhysicsWorld* s_Current = nullptr;
 std::unique_ptr<PhysicsWorld> s_Auto;
 
+// Only the dynamics read broadphase pairs (queries walk the tree themselves), and they read
+// only pairs with a simulated body in them. A loot trigger on its desk or a hit box against the
+// floor would otherwise cost a narrowphase test every step for nothing.
+struct SimulatedPairsOnly final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+        (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+      return false;
+    }
+    const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+    return !objectA->isStaticOrKinematicObject() || !objectB->isStaticOrKinematicObject();
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  SimulatedPairsOnly pairFilter;  // outlives the broadphase that calls it
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -83,6 +126,8 @@ PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
   Impl& impl = *m_Impl;
   impl.world.setGravity(btVector3(0.f, kGravity, 0.f));
   impl.world.setForceUpdateAllAabbs(false);
+  impl.broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl.pairFilter);
+  RehearseContacts(impl.world);
   impl.registered.reserve(kInitialCapacity);
   impl.moving.reserve(kInitialCapacity);
   impl.scratch.reserve(kInitialCapacity);
@@ -189,6 +234,10 @@ void PhysicsWorld::RefreshFilters() {
 
 int PhysicsWorld::colliderCount() const {
   return static_cast<int>(m_Impl->registered.size());
+}
+
+int PhysicsWorld::pairCount() const {
+  return m_Impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
 }
 
 glm::vec3 PhysicsWorld::gravity() const {
@@ -488,6 +537,33 @@ void PhysicsWorld::ResetLayerCollisionMatrix() {
 
 void detail::PhysicsAccess::SyncWorld(PhysicsWorld& world) {
   world.SyncMoving();
+}
+
+void detail::PhysicsAccess::ContactTest(Collider& collider,
+                                        btCollisionWorld::ContactResultCallback& callback) {
+  // The same pairs in the same order as Bullet's contactTest, whose tree walk allocates.
+  struct Visit final : btDbvt::ICollide {
+    Visit(btCollisionWorld& w, btCollisionObject& o, btCollisionWorld::ContactResultCallback& c)
+        : world(w), self(o), result(c) {}
+    void Process(const btDbvtNode* leaf) override {
+      auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+      auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (other == &self || !result.needsCollision(other->getBroadphaseHandle())) return;
+      world.contactPairTest(&self, other, result);
+    }
+    btCollisionWorld& world;
+    btCollisionObject& self;
+    btCollisionWorld::ContactResultCallback& result;
+  };
+  PhysicsWorld::Impl& impl = *collider.m_World->m_Impl;
+  btRigidBody& body = *collider.m_Body->body;
+  btVector3 aabbMin, aabbMax;
+  body.getCollisionShape()->getAabb(body.getWorldTransform(), aabbMin, aabbMax);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  Visit visit(impl.world, body, callback);
+  for (btDbvt& set : impl.broadphase.m_sets) {
+    if (set.m_root != nullptr) set.collideTVNoStackAlloc(set.m_root, volume, impl.stack, visit);
+  }
 }
 
 btDiscreteDynamicsWorld& detail::PhysicsAccess::World(Collider& collider) {

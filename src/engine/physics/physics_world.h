@@ -82,6 +82,10 @@ class PhysicsWorld {
 
   /// Registered colliders (enabled in active objects).
   int colliderCount() const;
+  /// Broadphase pairs the dynamics test each step. Only pairs with a simulated rigid body in
+  /// them are kept: static, kinematic and trigger colliders never meet each other there (queries
+  /// see them all the same). For tests and the overlay.
+  int pairCount() const;
 
   // Which layers collide: every pair does until ignored. The matrix is shared by every world;
   // it decides rigid body contacts and what blocks a character controller, never queries.

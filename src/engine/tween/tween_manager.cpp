@@ -88,6 +88,12 @@ TweenManager& TweenManager::Instance() {
   return manager;
 }
 
+namespace {
+// The pool is made with the program, not by the first tween, which may well start in the middle
+// of a raid (the first crouch).
+[[maybe_unused]] const TweenManager& s_PoolAtStart = TweenManager::Instance();
+}  // namespace
+
 TweenManager::TweenManager() {
   m_Records.resize(kInitialCapacity);
   m_Free.reserve(kInitialCapacity);

@@ -85,8 +85,8 @@ struct TweenRecord {
 
 }  // namespace detail
 
-/// Owns and steps every tween. Records are pooled (kInitialCapacity made up front, reused with
-/// their buffers), so steady-state stepping allocates nothing. It joins the running engine's
+/// Owns and steps every tween. Records are pooled (kInitialCapacity made when the program
+/// starts, reused with their buffers), so steady-state stepping allocates nothing. It joins the running engine's
 /// tween phase on first use; when that engine shuts down all tweens are dropped without
 /// callbacks. Steps run in creation order, so the same inputs give the same frames every run.
 class TweenManager {

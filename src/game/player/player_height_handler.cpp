@@ -24,6 +24,11 @@ engine::Transform* PlayerHeightHandler::ThisTransform() const {
 
 void PlayerHeightHandler::OnEntityStart() {
   RegistFSM();
+  // Both capsules exist before the first stance change, so none reaches the heap mid-raid.
+  if (engine::CharacterController* controller = charCtrl.Get()) {
+    const bool crouched = std::fabs(controller->height() - height_crouch) < kSameHeight;
+    controller->PrepareHeight(crouched ? height_stand : height_crouch);
+  }
 }
 
 void PlayerHeightHandler::RegistFSM() {

@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -164,6 +165,45 @@ TEST_F(RigidbodyTest, SteadyStepsDoNotAllocate) {
   testing_support::AllocationCounter counter;
   Ticks(30);
   EXPECT_EQ(counter.Allocations(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Colliders that no rigid body simulates never become a pair for the dynamics: a trigger on the
+// floor, a kinematic body against it, two hit boxes inside each other. The casing among them
+// still lands and reports its touch, and queries still see every one of them.
+TEST_F(RigidbodyTest, OnlyPairsWithASimulatedBodyReachTheDynamics) {
+  Collider* floor = Floor();
+  engine::GameObject* loot = engine::GameObject::Create("loot");
+  loot->SetLayer(kPickable);
+  loot->transform()->SetPosition({2.f, 0.2f, 0.f});
+  auto* trigger = loot->AddComponent<engine::SphereCollider>();
+  trigger->SetRadius(0.3f);
+  trigger->SetTrigger(true);
+  Box({4.f, 0.4f, 0.f}, {1.f, 1.f, 1.f}, kZombie);
+  Box({4.2f, 0.4f, 0.f}, {1.f, 1.f, 1.f}, kZombie);
+  Box({6.f, 0.4f, 0.f}, {1.f, 1.f, 1.f}, kBody)
+      ->gameObject()
+      ->AddComponent<Rigidbody>()
+      ->SetKinematic(true);
+  Ticks(30);
+  EXPECT_EQ(world.pairCount(), 0);
+
+  Rigidbody* casing = Casing({0.f, 0.5f, 0.f});
+  std::vector<Collider*> touches;
+  casing->SetContactCallback([&](Collider& other) { touches.push_back(&other); });
+  Ticks(60);
+  EXPECT_EQ(world.pairCount(), 1);
+  EXPECT_NEAR(casing->transform()->position().y, 0.05f, 0.02f);
+  EXPECT_EQ(touches, std::vector<Collider*>{floor});
+
+  std::array<Collider*, 4> found{};
+  EXPECT_EQ(world.OverlapSphere({2.f, 0.2f, 0.f}, 0.1f, engine::Layers::kEverything, found), 1);
+  EXPECT_EQ(found[0], trigger);
+  EXPECT_EQ(world.OverlapSphere({4.1f, 0.4f, 0.f}, 0.1f, engine::Layers::Mask({"Zombie"}), found),
+            2);
 }
 
 }  // namespace
