@@ -169,7 +169,7 @@ void RegisterLevelPrefabs(engine::PrefabRegistry& prefabs, Assets& assets) {
   });
   for (const char* marker :
        {"PlayerSpawn", "PatrolRoute", "FX_GreenFlareSmoke", "GameSequenceManager",
-        "ScenePropGenManager", "BattleCommandManager", "LevelNavMesh"}) {
+        "ScenePropGenManager", "BattleCommandManager", "LevelNavMesh", "KillVolume"}) {
     prefabs.Register(marker, [](GameObject&, const engine::JsonValue&) { return true; });
   }
 }

@@ -97,6 +97,8 @@ void AppendPlayer(std::string& out) {
   out += player->IsGrounded().Val() ? "true" : "false";
   out += ",\n    \"health\": " + NumberJson(player->Health().Val());
   out += ",\n    \"maxHealth\": " + NumberJson(player->maxHealth);
+  out += ",\n    \"isDead\": ";
+  out += player->IsDead() ? "true" : "false";
   out += ",\n    \"movementState\": ";
   game::AppendJsonString(out, MovementStateName(player->CurMovementState()));
   out += ",\n    \"equipState\": ";

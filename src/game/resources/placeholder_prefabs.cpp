@@ -14,6 +14,7 @@
 #include "game/items/weapon_data_so.h"
 #include "game/raid/item_pickable.h"
 #include "game/resources/game_layers.h"
+#include "game/resources/kill_volume.h"
 #include "game/resources/level_nav_mesh.h"
 #include "game/resources/poolable_object.h"
 
@@ -134,6 +135,7 @@ void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
   prefabs.Register("ImpactEffect", BuildImpactEffect);
   prefabs.Register(std::string(kPickable), BuildPickable);
   prefabs.Register(std::string(kGreyboxBox), BuildGreyboxBox);
+  KillVolume::Register(prefabs);
   prefabs.Register("LevelNavMesh", [](engine::GameObject& root, const engine::JsonValue&) {
     root.AddComponent<LevelNavMesh>();
     return true;
