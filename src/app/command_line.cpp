@@ -3,8 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/json.h"
+
 namespace app {
 namespace {
+
+constexpr float kMinStepSeconds = 1e-4f;
+constexpr float kMaxStepSeconds = 0.25f;
 
 template <typename T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -71,20 +76,25 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       if (!takeValue(v)) return missing();
       std::int64_t frames = 0;
       if (!ParseNumber(v, frames) || frames < 0)
-        return fail("exfil: --frames wants a whole number >= 0 (got '" + std::string(v) + "')");
+        return fail("exfil: --frames wants a whole number >= 0 (got '" + engine::QuotePrefix(v) +
+                    "')");
       options.frames = frames;
     } else if (arg == "--dt") {
       std::string_view v;
       if (!takeValue(v)) return missing();
       float dt = 0.f;
-      if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.f || dt > 1.f)
-        return fail("exfil: --dt wants seconds in (0, 1] (got '" + std::string(v) + "')");
+      // A step far below the clock's resolution never advances game time, and one far above a
+      // frame lets bodies pass through walls between two physics steps.
+      if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt < kMinStepSeconds || dt > kMaxStepSeconds)
+        return fail("exfil: --dt wants seconds in [0.0001, 0.25] (got '" + engine::QuotePrefix(v) +
+                    "')");
       options.dt = dt;
     } else if (arg == "--seed") {
       std::string_view v;
       if (!takeValue(v)) return missing();
       if (!ParseNumber(v, options.seed))
-        return fail("exfil: --seed wants a whole number >= 0 (got '" + std::string(v) + "')");
+        return fail("exfil: --seed wants a whole number >= 0 (got '" + engine::QuotePrefix(v) +
+                    "')");
     } else if (arg == "--data-dir") {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();
@@ -114,7 +124,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
       if (!takeValue(v) || v.empty()) return missing();
       options.reportFile = std::string(v);
     } else {
-      return fail("exfil: unknown option '" + std::string(args[i]) + "' (see --help)");
+      return fail("exfil: unknown option '" + engine::QuotePrefix(args[i]) + "' (see --help)");
     }
     if (hasInlineValue &&
         (arg == "--help" || arg == "-h" || arg == "--headless" || arg == "--gallery"))

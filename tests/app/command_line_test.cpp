@@ -30,6 +30,14 @@ TEST(CommandLine, DefaultsWithoutArguments) {
   EXPECT_FLOAT_EQ(result.options->dt, 1.f / 60.f);
 }
 
+TEST(CommandLine, StepsAtTheEdgesOfTheRangeAreAccepted) {
+  for (std::string_view dt : {"0.0001", "0.25"}) {
+    SCOPED_TRACE(dt);
+    auto result = ParseCommandLine({"--dt", dt});
+    ASSERT_TRUE(result.options) << result.error;
+  }
+}
+
 TEST(CommandLine, BadInputGivesOneLineError) {
   struct Case {
     std::vector<std::string_view> args;
@@ -42,6 +50,10 @@ TEST(CommandLine, BadInputGivesOneLineError) {
       {{"--frames", "12x"}, "--frames wants"},
       {{"--dt", "0"}, "--dt wants"},
       {{"--dt", "nan"}, "--dt wants"},
+      {{"--dt", "1e-30"}, "--dt wants seconds in [0.0001, 0.25] (got '1e-30')"},
+      {{"--dt", "0.00009"}, "--dt wants"},
+      {{"--dt", "0.3"}, "--dt wants"},
+      {{"--dt", "inf"}, "--dt wants"},
       {{"--seed", "abc"}, "--seed wants"},
       {{"--data-dir="}, "--data-dir needs a value"},
       {{"--font"}, "--font needs a value"},
