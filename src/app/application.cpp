@@ -185,9 +185,21 @@ int RunApplication(const Options& options, std::FILE* out) {
       status = 1;
     }
   }
-  if (report && !report->Write(options.reportFile, engine)) {
-    std::fprintf(out, "exfil: the report %s could not be written\n", options.reportFile.c_str());
-    status = 1;
+  if (report) {
+    switch (report->Write(options.reportFile, engine)) {
+      case RunReport::WriteResult::Written:
+        break;
+      case RunReport::WriteResult::WrittenWithNulls:
+        std::fprintf(out, "exfil: the report %s holds numbers that were not finite (see the log)\n",
+                     options.reportFile.c_str());
+        status = 1;
+        break;
+      case RunReport::WriteResult::Failed:
+        std::fprintf(out, "exfil: the report %s could not be written\n",
+                     options.reportFile.c_str());
+        status = 1;
+        break;
+    }
   }
   engine.Shutdown();
   window.reset();

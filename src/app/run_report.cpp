@@ -1,5 +1,6 @@
 #include "app/run_report.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -70,20 +71,37 @@ const char* HeightStateName(game::HeightState state) {
   return state == game::HeightState::OnCrouch ? "OnCrouch" : "OnStand";
 }
 
-std::string Vector3Json(const glm::vec3& v) {
-  char text[96];
-  std::snprintf(text, sizeof text, "[%.4f, %.4f, %.4f]", v.x, v.y, v.z);
-  return text;
-}
+// JSON has no NaN or infinity, and a bare `nan` would make the whole report unreadable; such a
+// value is written as null and counted, so the run can say it was not clean.
+class Numbers {
+ public:
+  std::string Number(const char* field, float value) {
+    if (!Finite(field, value)) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+  }
+  std::string Vector3(const char* field, const glm::vec3& v) {
+    if (!Finite(field, v.x) || !Finite(field, v.y) || !Finite(field, v.z)) return "null";
+    char text[96];
+    std::snprintf(text, sizeof text, "[%.4f, %.4f, %.4f]", v.x, v.y, v.z);
+    return text;
+  }
+  int nonFinite() const { return m_NonFinite; }
 
-std::string NumberJson(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", value);
-  return text;
-}
+ private:
+  bool Finite(const char* field, float value) {
+    if (std::isfinite(value)) return true;
+    ++m_NonFinite;
+    engine::Log::Errorf("exfil: the report's %s is not a finite number; written as null", field);
+    return false;
+  }
+
+  int m_NonFinite = 0;
+};
 
 // The raid's player as it stands at exit; null when no raid was entered.
-void AppendPlayer(std::string& out) {
+void AppendPlayer(std::string& out, Numbers& numbers) {
   out += ",\n  \"player\": ";
   const engine::GameObject* root = engine::GameObject::Find(game::RaidScene::kPlayerName);
   game::PlayerEntity* player = root != nullptr ? root->GetComponent<game::PlayerEntity>() : nullptr;
@@ -91,12 +109,13 @@ void AppendPlayer(std::string& out) {
     out += "null";
     return;
   }
-  out += "{\n    \"position\": " + Vector3Json(player->transform()->position());
-  out += ",\n    \"velocity\": " + Vector3Json(player->Velocity().Val());
+  out +=
+      "{\n    \"position\": " + numbers.Vector3("player.position", player->transform()->position());
+  out += ",\n    \"velocity\": " + numbers.Vector3("player.velocity", player->Velocity().Val());
   out += ",\n    \"isGrounded\": ";
   out += player->IsGrounded().Val() ? "true" : "false";
-  out += ",\n    \"health\": " + NumberJson(player->Health().Val());
-  out += ",\n    \"maxHealth\": " + NumberJson(player->maxHealth);
+  out += ",\n    \"health\": " + numbers.Number("player.health", player->Health().Val());
+  out += ",\n    \"maxHealth\": " + numbers.Number("player.maxHealth", player->maxHealth);
   out += ",\n    \"isDead\": ";
   out += player->IsDead() ? "true" : "false";
   out += ",\n    \"movementState\": ";
@@ -106,7 +125,7 @@ void AppendPlayer(std::string& out) {
   out += ",\n    \"heightState\": ";
   game::AppendJsonString(out, HeightStateName(player->PlayerHeightState));
   if (const auto* capsule = root->GetComponent<engine::CharacterController>()) {
-    out += ",\n    \"capsuleHeight\": " + NumberJson(capsule->height());
+    out += ",\n    \"capsuleHeight\": " + numbers.Number("player.capsuleHeight", capsule->height());
   }
   out += "\n  }";
 }
@@ -132,7 +151,8 @@ void RunReport::OnLoadComplete() {
   if (engine != nullptr) m_CompletedLoads.push_back(engine->sceneManager().GetActiveScene().name());
 }
 
-std::string RunReport::ToJson(engine::Engine& engine) const {
+std::string RunReport::ToJson(engine::Engine& engine, int* nonFinite) const {
+  Numbers numbers;
   std::string out = "{\n  \"frames\": " + std::to_string(engine::Time::frameCount());
   out += ",\n  \"scenes\": [";
   engine::SceneManager& scenes = engine.sceneManager();
@@ -169,21 +189,24 @@ std::string RunReport::ToJson(engine::Engine& engine) const {
     if (!first) out += "\n    ";
   }
   out += "]\n  }";
-  AppendPlayer(out);
+  AppendPlayer(out, numbers);
   out += "\n}\n";
+  if (nonFinite != nullptr) *nonFinite = numbers.nonFinite();
   return out;
 }
 
-bool RunReport::Write(const std::filesystem::path& file, engine::Engine& engine) const {
-  const std::string text = ToJson(engine);
+RunReport::WriteResult RunReport::Write(const std::filesystem::path& file,
+                                        engine::Engine& engine) const {
+  int nonFinite = 0;
+  const std::string text = ToJson(engine, &nonFinite);
   std::ofstream stream(file, std::ios::binary | std::ios::trunc);
   stream << text;
   stream.close();
   if (!stream) {
     engine::Log::Error("exfil: the report " + file.string() + " could not be written");
-    return false;
+    return WriteResult::Failed;
   }
-  return true;
+  return nonFinite > 0 ? WriteResult::WrittenWithNulls : WriteResult::Written;
 }
 
 }  // namespace app

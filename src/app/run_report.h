@@ -23,9 +23,16 @@ class RunReport {
   const std::vector<int>& loading() const { return m_Loading; }
   const std::vector<std::string>& completedLoads() const { return m_CompletedLoads; }
 
-  std::string ToJson(engine::Engine& engine) const;
-  /// False (logged) when the file cannot be written.
-  bool Write(const std::filesystem::path& file, engine::Engine& engine) const;
+  enum class WriteResult {
+    Written,
+    WrittenWithNulls,  // a number that was not finite went out as null (each one logged)
+    Failed,            // the file could not be written (logged)
+  };
+
+  /// The report's text; `nonFinite`, when given, receives how many numbers went out as null
+  /// because they were not finite.
+  std::string ToJson(engine::Engine& engine, int* nonFinite = nullptr) const;
+  WriteResult Write(const std::filesystem::path& file, engine::Engine& engine) const;
 
  private:
   void OnProgress(int percent);

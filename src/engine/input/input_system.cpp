@@ -1,6 +1,7 @@
 #include "engine/input/input_system.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -26,6 +27,11 @@ bool SameName(std::string_view a, std::string_view b) {
 // SDL reports pixels from the top-left; the interface counts from the bottom-left.
 glm::vec2 FlipPixels(const glm::vec2& topLeft) {
   return {topLeft.x, ScreenMapping::Current().pixelSize.y - topLeft.y};
+}
+
+bool Finite(const InputEvent& event) {
+  return std::isfinite(event.position.x) && std::isfinite(event.position.y) &&
+         std::isfinite(event.delta.x) && std::isfinite(event.delta.y) && std::isfinite(event.value);
 }
 
 }  // namespace
@@ -82,6 +88,12 @@ void InputSystem::SetButton(ButtonState& state, bool down) {
 }
 
 void InputSystem::Apply(const InputEvent& event) {
+  // One such value would spread through every sum it meets, as far as the player's position.
+  if (!Finite(event)) {
+    if (!m_WarnedNonFinite) Log::Error("input: an event with a non-finite value; ignored");
+    m_WarnedNonFinite = true;
+    return;
+  }
   const ScreenMapping& screen = ScreenMapping::Current();
   switch (event.kind) {
     case InputEvent::Kind::Key: {

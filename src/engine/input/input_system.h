@@ -62,7 +62,8 @@ class InputSystem {
   void SetSource(std::unique_ptr<IInputSource> source) { m_Custom = std::move(source); }
 
   /// Queues a platform event for the next tick (dropped while a replay runs). False when the
-  /// tick's queue is full.
+  /// tick's queue is full. An event carrying a non-finite number is dropped when its tick
+  /// comes (logged once).
   bool QueueEvent(const InputEvent& event);
 
   /// The sink pointer events go to (nullptr: none). Process-wide, like Current().
@@ -163,6 +164,7 @@ class InputSystem {
   bool m_MouseLook = false;
   bool m_WarnedKeys = false;
   bool m_WarnedPointers = false;
+  bool m_WarnedNonFinite = false;
 };
 
 /// Static reads of the running engine's input system; all false / zero without one.

@@ -118,8 +118,9 @@ std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& 
   for (const char* axis : {"x", "y"}) {
     const auto coordinate = line.find(axis);
     if (coordinate == line.end()) return std::string(axis) + ": missing";
-    if (!coordinate->is_number() || !std::isfinite(coordinate->get<double>())) {
-      return std::string(axis) + ": must be a finite number" + Got(*coordinate);
+    if (!coordinate->is_number() ||
+        !(std::abs(coordinate->get<double>()) <= ReplayScript::kMaxCoordinate)) {
+      return std::string(axis) + ": must be a number in [-100000, 100000]" + Got(*coordinate);
     }
   }
   event.position = {line["x"].get<float>(), line["y"].get<float>()};

@@ -30,6 +30,10 @@ struct ReplayLoadResult {
 class ReplayScript {
  public:
   static constexpr int kMaxPointerId = 63;
+  /// Pointer coordinates beyond this many reference units from the origin are refused: a
+  /// finger is never fifty screens away, and values near the float limit overflow to infinity
+  /// in the first sum the interface makes with them.
+  static constexpr double kMaxCoordinate = 100000.0;
 
   struct Entry {
     std::int64_t frame = 0;

@@ -19,19 +19,41 @@ float SafeDivide(float a, float b) {
   return b == 0.f ? a : a / b;
 }
 
+bool Finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 }  // namespace
 
+bool Transform::Accept(bool finite, const char* what) {
+  if (finite) return true;
+  // A NaN here would reach every child, the physics mirror and the camera; keeping the last
+  // good pose leaves the fault visible in the log instead of an empty screen.
+  if (!m_RefusedNonFinite) {
+    Log::Errorf("Transform %s: refused a non-finite %s; the last good one is kept",
+                m_GameObject != nullptr ? m_GameObject->name().c_str() : "?", what);
+  }
+  m_RefusedNonFinite = true;
+  return false;
+}
+
 void Transform::SetLocalPosition(const glm::vec3& position) {
+  if (!Accept(Finite(position), "position")) return;
   m_LocalPosition = position;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& rotation) {
+  if (!Accept(Finite(rotation), "rotation")) return;
   m_LocalRotation = glm::normalize(rotation);
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& scale) {
+  if (!Accept(Finite(scale), "scale")) return;
   m_LocalScale = scale;
   MarkDirty();
 }
@@ -45,6 +67,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+  if (!Accept(Finite(position) && Finite(rotation), "position or rotation")) return;
   m_LocalPosition = position;
   m_LocalRotation = glm::normalize(rotation);
   MarkDirty();

@@ -22,7 +22,8 @@ enum class Space { Self, World };
 /// Position, rotation and scale of a GameObject, relative to its parent; every object has
 /// exactly one. World values are derived through a cached local-to-world matrix that is rebuilt
 /// lazily after the transform or one of its ancestors changed. Units are metres and degrees;
-/// the world is left-handed (+X right, +Y up, +Z forward).
+/// the world is left-handed (+X right, +Y up, +Z forward). A non-finite position, rotation or
+/// scale is refused: the transform keeps its last good value and says so in the log.
 class Transform final : public Trackable {
  public:
   /// Grows whenever any transform or any object's layer changes, so a system that mirrors
@@ -120,6 +121,8 @@ class Transform final : public Trackable {
 
   void MarkDirty();
   void UpdateWorld() const;
+  /// False, logged once per transform, when a new value is not finite.
+  bool Accept(bool finite, const char* what);
 
   GameObject* m_GameObject;
   Transform* m_Parent = nullptr;
@@ -135,6 +138,7 @@ class Transform final : public Trackable {
   mutable glm::vec3 m_LossyScale{1.f};
   mutable bool m_WorldDirty = false;
   mutable bool m_InverseDirty = false;
+  bool m_RefusedNonFinite = false;
 
   static inline std::uint64_t s_PoseSerial = 0;
 };

@@ -1,7 +1,10 @@
 #include "game/player/player_input.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
+#include "engine/base/log.h"
 #include "engine/input/input_system.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/ingame_message_hub.h"
@@ -33,6 +36,15 @@ bool Down(const SimpleButton* button) {
 }
 bool Up(const SimpleButton* button) {
   return button != nullptr && button->ButtonUp();
+}
+
+// Pads, sticks and the mouse are outside input; a value that overflowed in a sum must not
+// reach the player's transform, where it would make the whole world vanish.
+glm::vec2 FiniteOrStill(const glm::vec2& input, const char* what, bool& warned) {
+  if (std::isfinite(input.x) && std::isfinite(input.y)) return input;
+  if (!warned) engine::Log::Errorf("PlayerInput: non-finite %s input; ignored", what);
+  warned = true;
+  return glm::vec2(0.f);
 }
 
 }  // namespace
@@ -149,7 +161,7 @@ void PlayerInput::Update() {
   const TouchHandler* view = viewHandler.Get();
 
   glm::vec2 moveInput = move != nullptr ? move->InputHandleV() : glm::vec2(0.f);
-  moveInput += desktop.move;
+  moveInput = FiniteOrStill(moveInput + desktop.move, "move", m_WarnedNonFinite);
   const float moveLength = glm::length(moveInput);
   player->SetMoveInput(moveLength > 1.f ? moveInput / moveLength : moveInput);
 
@@ -168,7 +180,7 @@ void PlayerInput::Update() {
   }
   look += desktop.mouseLook * (kMouseLookSensitivity * settingScreenViewSens);
   look += desktop.stickLook * (kGamepadLookSpeed * settingHandleViewSens);
-  player->SetLookInput(look);
+  player->SetLookInput(FiniteOrStill(look, "look", m_WarnedNonFinite));
 
   const SimpleButton* fireBtn = fireButton.Get();
   player->LastTriggerButtonPressed = player->TriggerButtonPressed;

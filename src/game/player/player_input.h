@@ -59,6 +59,7 @@ class PlayerInput final : public PlayerComponent {
   engine::Handle<SimpleButton> backpackButton;
   engine::Handle<SimpleButton> fireButton;
   bool lockFlag = false;
+  bool m_WarnedNonFinite = false;
   float settingHandleViewSens = 0.4f;
   float settingScreenViewSens = 0.4f;
   DesktopInput m_Desktop;

@@ -1,5 +1,6 @@
 #include "engine/input/input_system.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "support/alloc_counter.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -154,6 +156,33 @@ TEST_F(InputSystemTest, MouseLookTakesTheMouseOutOfThePointers) {
   EXPECT_EQ(sink.log.size(), 2u);
   EXPECT_EQ(input->mouseDelta(), glm::vec2(4, -3)) << "+Y up";
   EXPECT_TRUE(input->GetMouseButtonUp(0));
+}
+
+TEST_F(InputSystemTest, EventsWithNonFiniteValuesAreDropped) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  Touch(0, PointerPhase::Down, {100, 100});
+  engine->Tick();
+  InputEvent motion;
+  motion.kind = InputEvent::Kind::MouseMotion;
+  motion.delta = {kInf, 0.f};
+  InputEvent axis;
+  axis.kind = InputEvent::Kind::GamepadAxis;
+  axis.SetName("rightx");
+  axis.value = kNaN;
+  InputEvent wheel;
+  wheel.kind = InputEvent::Kind::MouseWheel;
+  wheel.delta = {0.f, kNaN};
+  testing_support::LogCapture log;
+  for (const InputEvent& e : {motion, axis, wheel}) input->QueueEvent(e);
+  Touch(0, PointerPhase::Move, {kNaN, 100});
+  engine->Tick();
+  EXPECT_EQ(input->mouseDelta(), glm::vec2(0.f));
+  EXPECT_EQ(input->mouseScrollDelta(), glm::vec2(0.f));
+  EXPECT_EQ(input->GetGamepadAxis("rightx"), 0.f);
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"0down"})) << "the move never reached a widget";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "input: an event with a non-finite value; ignored"),
+            1);
 }
 
 TEST_F(InputSystemTest, SteadyTicksDoNotAllocate) {

@@ -30,7 +30,12 @@ TEST(ReplayScript, RefusesBadLinesNamingFileLineAndProblem) {
        "run.jsonl:1: phase: must be \"down\", \"move\" or \"up\" (got \"press\")"},
       {"{\"frame\":1,\"pointer\":0,\"phase\":\"up\",\"x\":1}", "run.jsonl:1: y: missing"},
       {"{\"frame\":1,\"pointer\":0,\"phase\":\"up\",\"x\":\"1\",\"y\":2}",
-       "run.jsonl:1: x: must be a finite number (got \"1\")"},
+       "run.jsonl:1: x: must be a number in [-100000, 100000] (got \"1\")"},
+      {"{\"frame\":1,\"pointer\":0,\"phase\":\"up\",\"x\":1,\"y\":2}\n"
+       "{\"frame\":9,\"pointer\":0,\"phase\":\"move\",\"x\":1e38,\"y\":2}",
+       "run.jsonl:2: x: must be a number in [-100000, 100000] (got 1e+38)"},
+      {"{\"frame\":1,\"pointer\":0,\"phase\":\"down\",\"x\":1,\"y\":-100001}",
+       "run.jsonl:1: y: must be a number in [-100000, 100000] (got -100001)"},
       {"{\"frame\":1,\"pointer\":64,\"phase\":\"up\",\"x\":1,\"y\":2}",
        "run.jsonl:1: pointer: must be a whole number in [0, 63] (got 64)"},
       {"{\"frame\":1,\"key\":\"W\",\"pointer\":0,\"down\":true}",

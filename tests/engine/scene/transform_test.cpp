@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -141,6 +143,32 @@ TEST_F(Transforms, LookAtAndRotate) {
   // Yawed to +X, then pitched about world X: forward stays +X, up turns to +Z.
   ExpectNear(t->Forward(), {1.f, 0.f, 0.f});
   ExpectNear(t->Up(), {0.f, 0.f, 1.f});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Transforms, NonFiniteValuesAreRefusedAndLoggedOnce) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Transform* parent = Make("parent");
+  Transform* child = Make("child", parent);
+  parent->SetPosition({1.f, 2.f, 3.f});
+  child->SetLocalPosition({0.f, 1.f, 0.f});
+  testing_support::LogCapture log;
+  parent->SetPosition({nan, 0.f, 0.f});
+  parent->SetLocalRotation(glm::quat(nan, 0.f, 0.f, 0.f));
+  parent->SetLocalScale({1.f, inf, 1.f});
+  parent->SetLocalPositionAndRotation({0.f, 0.f, 0.f}, glm::quat(1.f, inf, 0.f, 0.f));
+  ExpectNear(parent->position(), {1.f, 2.f, 3.f});
+  ExpectNear(child->position(), {1.f, 3.f, 3.f});
+  EXPECT_EQ(parent->localScale(), glm::vec3(1.f));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "Transform parent: refused a non-finite position; the last good one is "
+                      "kept"),
+            1);
+  EXPECT_EQ(log.Lines().size(), 1u) << "once per transform, not once per frame";
 }
 
 }  // namespace

@@ -325,6 +325,23 @@ TEST_F(PlayerInputTest, DesktopKeysDriveTheSameFields) {
   EXPECT_FALSE(input->mouseLook());
 }
 
+// A motion near the float limit overflows once the sensitivities scale it; the view must not
+// become NaN, or the whole world vanishes.
+TEST_F(PlayerInputTest, LookThatOverflowsIsIgnored) {
+  Build();
+  input->SetMouseLook(true);
+  engine::InputEvent motion;
+  motion.kind = engine::InputEvent::Kind::MouseMotion;
+  motion.delta = {3e38f, 0.f};
+  testing_support::LogCapture log;
+  ASSERT_TRUE(input->QueueEvent(motion));
+  Tick();
+  EXPECT_EQ(player->LookInput(), glm::vec2(0.f));
+  const glm::quat view = player->transform()->rotation();
+  EXPECT_TRUE(std::isfinite(view.w) && std::isfinite(view.y));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "PlayerInput: non-finite look input; ignored"), 1);
+}
+
 TEST_F(PlayerInputTest, MouseLookTurnsTheViewAndFreesTheButtonsForFireAndAim) {
   Build();
   auto mouseButton = [&](int button, bool down, glm::vec2 pixelsFromTop) {
