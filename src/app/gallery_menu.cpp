@@ -30,10 +30,11 @@ void BuildMenuTabs(Transform* p) {
   row->spacing = 10.f;
   row->childAlignment = TextAlignment::MiddleCenter;
   auto* group = tabs->AddComponent<engine::ToggleGroup>();
-  const std::array<std::pair<const char*, const char*>, 4> kTabs = {{{"Icon_Map", "地图"},
-                                                                     {"Icon_ItemStorage", "仓库"},
-                                                                     {"Icon_GunSmith", "武器库"},
-                                                                     {"Icon_Setting", "设置"}}};
+  const auto kTabs =
+      std::to_array<std::pair<const char*, const char*>>({{"Icon_Map", "地图"},
+                                                          {"Icon_ItemStorage", "仓库"},
+                                                          {"Icon_GunSmith", "武器库"},
+                                                          {"Icon_Setting", "设置"}});
   for (size_t i = 0; i < kTabs.size(); ++i) {
     GameObject* tab = Node("Tab", tabs->transform(), glm::vec2(0.5f), {0.f, 0.f}, {130.f, 130.f});
     AddImage(tab, "UI_Button", glm::vec4(1.f), true);

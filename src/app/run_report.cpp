@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/base/enum_names.h"
 #include "engine/base/log.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
@@ -22,54 +23,6 @@
 
 namespace app {
 namespace {
-
-const char* MovementStateName(game::MovementState state) {
-  switch (state) {
-    case game::MovementState::Idle:
-      return "Idle";
-    case game::MovementState::Walk:
-      return "Walk";
-    case game::MovementState::Rush:
-      return "Rush";
-    case game::MovementState::Fall:
-      return "Fall";
-    case game::MovementState::Crouch:
-      return "Crouch";
-    case game::MovementState::Jump:
-      return "Jump";
-    case game::MovementState::Slide:
-      return "Slide";
-  }
-  return "?";
-}
-
-const char* EquipStateName(game::HandEquipState state) {
-  switch (state) {
-    case game::HandEquipState::Idle:
-      return "Idle";
-    case game::HandEquipState::HipFire:
-      return "HipFire";
-    case game::HandEquipState::Aim:
-      return "Aim";
-    case game::HandEquipState::AimFire:
-      return "AimFire";
-    case game::HandEquipState::Reload:
-      return "Reload";
-    case game::HandEquipState::Equip:
-      return "Equip";
-    case game::HandEquipState::UnEquip:
-      return "UnEquip";
-    case game::HandEquipState::Run:
-      return "Run";
-    case game::HandEquipState::UseItem:
-      return "UseItem";
-  }
-  return "?";
-}
-
-const char* HeightStateName(game::HeightState state) {
-  return state == game::HeightState::OnCrouch ? "OnCrouch" : "OnStand";
-}
 
 // JSON has no NaN or infinity, and a bare `nan` would make the whole report unreadable; such a
 // value is written as null and counted, so the run can say it was not clean.
@@ -119,11 +72,14 @@ void AppendPlayer(std::string& out, Numbers& numbers) {
   out += ",\n    \"isDead\": ";
   out += player->IsDead() ? "true" : "false";
   out += ",\n    \"movementState\": ";
-  game::AppendJsonString(out, MovementStateName(player->CurMovementState()));
+  game::AppendJsonString(
+      out, engine::NameOf(game::kMovementStateNames, player->CurMovementState(), "?"));
   out += ",\n    \"equipState\": ";
-  game::AppendJsonString(out, EquipStateName(player->CurEquipState()));
+  game::AppendJsonString(out,
+                         engine::NameOf(game::kHandEquipStateNames, player->CurEquipState(), "?"));
   out += ",\n    \"heightState\": ";
-  game::AppendJsonString(out, HeightStateName(player->PlayerHeightState));
+  game::AppendJsonString(out,
+                         engine::NameOf(game::kHeightStateNames, player->PlayerHeightState, "?"));
   if (const auto* capsule = root->GetComponent<engine::CharacterController>()) {
     out += ",\n    \"capsuleHeight\": " + numbers.Number("player.capsuleHeight", capsule->height());
   }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/base/enum_names.h"
 
 namespace engine {
 
@@ -57,6 +60,12 @@ struct AnimatorState {
 
 enum class AnimatorParameterType : std::uint8_t { Float, Bool, Trigger };
 
+inline constexpr auto kAnimatorParameterTypeNames = std::to_array<EnumName<AnimatorParameterType>>({
+    {AnimatorParameterType::Float, "float"},
+    {AnimatorParameterType::Bool, "bool"},
+    {AnimatorParameterType::Trigger, "trigger"},
+});
+
 struct AnimatorParameter {
   std::string name;
   int nameHash = 0;
@@ -71,6 +80,13 @@ enum class AnimatorConditionMode : std::uint8_t {
   Greater,  // float above the threshold
   Less,     // float below the threshold
 };
+
+inline constexpr auto kAnimatorConditionModeNames = std::to_array<EnumName<AnimatorConditionMode>>({
+    {AnimatorConditionMode::If, "if"},
+    {AnimatorConditionMode::IfNot, "ifNot"},
+    {AnimatorConditionMode::Greater, "greater"},
+    {AnimatorConditionMode::Less, "less"},
+});
 
 struct AnimatorCondition {
   int parameter = 0;  // index into parameters()

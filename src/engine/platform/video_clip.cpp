@@ -12,9 +12,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kPropertyNames[kVideoPropertyCount] = {"x",        "y",       "scale",
-                                                                  "rotation", "opacity", "reveal"};
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -104,7 +101,7 @@ void ParseLayer(const JsonValue& v, float clipLength, VideoLayer& layer) {
   if (layer.end >= 0.f && layer.end <= layer.start)
     v["end"].Error("must be after start (" + std::to_string(layer.start) + ")");
   for (int p = 0; p < kVideoPropertyCount; ++p)
-    layer.base[p] = v.GetFloat(kPropertyNames[p], layer.base[p]);
+    layer.base[p] = v.GetFloat(kVideoPropertyNames[p].name, layer.base[p]);
   JsonValue keys = v["keys"];
   if (!keys.Exists()) return;
   if (!keys.IsObject()) {
@@ -112,12 +109,12 @@ void ParseLayer(const JsonValue& v, float clipLength, VideoLayer& layer) {
     return;
   }
   for (const std::string& name : keys.Keys()) {
-    const auto* found = std::find(std::begin(kPropertyNames), std::end(kPropertyNames), name);
-    if (found == std::end(kPropertyNames)) {
+    const std::optional<VideoProperty> property = ValueNamed(kVideoPropertyNames, name);
+    if (!property) {
       keys[name].Error("is not x, y, scale, rotation, opacity or reveal", false);
       continue;
     }
-    ParseTrack(keys[name], clipLength, layer.tracks[found - std::begin(kPropertyNames)]);
+    ParseTrack(keys[name], clipLength, layer.tracks[static_cast<std::size_t>(*property)]);
   }
 }
 

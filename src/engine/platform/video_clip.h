@@ -13,6 +13,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/assets/asset_catalog.h"
+#include "engine/base/enum_names.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
@@ -23,7 +24,18 @@ enum class VideoLayerKind : std::uint8_t { Rect, Circle, Text };
 
 /// The animated properties of a video layer.
 enum class VideoProperty : std::uint8_t { X, Y, Scale, Rotation, Opacity, Reveal };
-inline constexpr int kVideoPropertyCount = 6;
+
+/// The keys a clip file spells the properties with.
+inline constexpr auto kVideoPropertyNames = std::to_array<EnumName<VideoProperty>>({
+    {VideoProperty::X, "x"},
+    {VideoProperty::Y, "y"},
+    {VideoProperty::Scale, "scale"},
+    {VideoProperty::Rotation, "rotation"},
+    {VideoProperty::Opacity, "opacity"},
+    {VideoProperty::Reveal, "reveal"},
+});
+static_assert(RunsFromZero(kVideoPropertyNames));
+inline constexpr int kVideoPropertyCount = static_cast<int>(kVideoPropertyNames.size());
 
 /// One key of a property track: the value at `time`, reached from the previous key along
 /// `ease`.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+#include "engine/base/enum_names.h"
 
 namespace engine {
 
@@ -19,8 +22,19 @@ enum class ProceduralTexture : std::uint8_t {
   Planks,   // horizontal boards, for crates
 };
 
-/// "none", "checker", "stripes", "noise", "planks"; nullopt for anything else.
-std::optional<ProceduralTexture> ProceduralTextureFromName(std::string_view name);
+inline constexpr auto kProceduralTextureNames = std::to_array<EnumName<ProceduralTexture>>({
+    {ProceduralTexture::None, "none"},
+    {ProceduralTexture::Checker, "checker"},
+    {ProceduralTexture::Stripes, "stripes"},
+    {ProceduralTexture::Noise, "noise"},
+    {ProceduralTexture::Planks, "planks"},
+});
+static_assert(RunsFromZero(kProceduralTextureNames));
+
+/// The pattern a model file names; nullopt for any other text.
+constexpr std::optional<ProceduralTexture> ProceduralTextureFromName(std::string_view name) {
+  return ValueNamed(kProceduralTextureNames, name);
+}
 
 /// How a surface is shaded. Colours are linear RGB in [0, 1]; alpha is ignored for opaque
 /// meshes. Emissive adds to the lit colour and is not affected by lights or fog distance.

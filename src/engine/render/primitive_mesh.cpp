@@ -114,43 +114,6 @@ void AddDisc(MeshData& mesh, float y, float radius, float normalY) {
 
 }  // namespace
 
-std::optional<PrimitiveKind> PrimitiveKindFromName(std::string_view name) {
-  for (int i = 0; i < kPrimitiveKindCount; ++i) {
-    auto kind = static_cast<PrimitiveKind>(i);
-    if (PrimitiveKindName(kind) == name) return kind;
-  }
-  return std::nullopt;
-}
-
-std::string_view PrimitiveKindName(PrimitiveKind kind) {
-  switch (kind) {
-    case PrimitiveKind::Box:
-      return "box";
-    case PrimitiveKind::Sphere:
-      return "sphere";
-    case PrimitiveKind::Capsule:
-      return "capsule";
-    case PrimitiveKind::Cylinder:
-      return "cylinder";
-    case PrimitiveKind::Plane:
-      return "plane";
-  }
-  return "?";
-}
-
-std::optional<ProceduralTexture> ProceduralTextureFromName(std::string_view name) {
-  constexpr std::array<std::pair<std::string_view, ProceduralTexture>, 5> kNames = {{
-      {"none", ProceduralTexture::None},
-      {"checker", ProceduralTexture::Checker},
-      {"stripes", ProceduralTexture::Stripes},
-      {"noise", ProceduralTexture::Noise},
-      {"planks", ProceduralTexture::Planks},
-  }};
-  for (const auto& [text, texture] : kNames)
-    if (text == name) return texture;
-  return std::nullopt;
-}
-
 float PrimitiveBoundingRadius(PrimitiveKind kind) {
   switch (kind) {
     case PrimitiveKind::Box:

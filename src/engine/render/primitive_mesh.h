@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -7,17 +8,32 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/base/enum_names.h"
+
 namespace engine {
 
 /// The built-in shapes. Sizes, before the object's scale: Box is a unit cube; Sphere has a
 /// diameter of 1; Capsule and Cylinder stand 2 high along +Y with a diameter of 1; Plane is a
 /// 10 x 10 square on XZ facing +Y. All are centred on the origin.
 enum class PrimitiveKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane };
-inline constexpr int kPrimitiveKindCount = 5;
 
-/// "box", "sphere", "capsule", "cylinder", "plane"; nullopt for anything else.
-std::optional<PrimitiveKind> PrimitiveKindFromName(std::string_view name);
-std::string_view PrimitiveKindName(PrimitiveKind kind);
+inline constexpr auto kPrimitiveKindNames = std::to_array<EnumName<PrimitiveKind>>({
+    {PrimitiveKind::Box, "box"},
+    {PrimitiveKind::Sphere, "sphere"},
+    {PrimitiveKind::Capsule, "capsule"},
+    {PrimitiveKind::Cylinder, "cylinder"},
+    {PrimitiveKind::Plane, "plane"},
+});
+static_assert(RunsFromZero(kPrimitiveKindNames));
+inline constexpr int kPrimitiveKindCount = static_cast<int>(kPrimitiveKindNames.size());
+
+/// The shape a model file names; nullopt for any other text.
+constexpr std::optional<PrimitiveKind> PrimitiveKindFromName(std::string_view name) {
+  return ValueNamed(kPrimitiveKindNames, name);
+}
+constexpr std::string_view PrimitiveKindName(PrimitiveKind kind) {
+  return NameOf(kPrimitiveKindNames, kind, "?");
+}
 
 struct MeshVertex {
   glm::vec3 position;

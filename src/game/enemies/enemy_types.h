@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/base/enum_names.h"
 #include "game/core/enum_values.h"
 
 namespace game {
@@ -19,12 +20,20 @@ enum class EnemyBrainState : int32_t {
   Death = 7,
 };
 
+inline constexpr auto kEnemyBrainStateNames = std::to_array<engine::EnumName<EnemyBrainState>>({
+    {EnemyBrainState::Idle, "Idle"},
+    {EnemyBrainState::Patrol, "Patrol"},
+    {EnemyBrainState::Aware, "Aware"},
+    {EnemyBrainState::Check, "Check"},
+    {EnemyBrainState::Return, "Return"},
+    {EnemyBrainState::Chase, "Chase"},
+    {EnemyBrainState::Attack, "Attack"},
+    {EnemyBrainState::Death, "Death"},
+});
+
 template <>
 struct EnumValues<EnemyBrainState> {
-  static constexpr std::array values{EnemyBrainState::Idle,   EnemyBrainState::Patrol,
-                                     EnemyBrainState::Aware,  EnemyBrainState::Check,
-                                     EnemyBrainState::Return, EnemyBrainState::Chase,
-                                     EnemyBrainState::Attack, EnemyBrainState::Death};
+  static constexpr auto values = engine::ValuesOf(kEnemyBrainStateNames);
 };
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "engine/base/enum_names.h"
 #include "engine/scene/handle.h"
 
 namespace engine {
@@ -18,6 +20,13 @@ enum class Camp : int32_t {
   Zombie = 1,
   Mercenary = 2,
 };
+
+inline constexpr auto kCampNames = std::to_array<engine::EnumName<Camp>>({
+    {Camp::Player, "Player"},
+    {Camp::Zombie, "Zombie"},
+    {Camp::Mercenary, "Mercenary"},
+});
+static_assert(engine::RunsFromZero(kCampNames));
 
 /// The body region of a hit box.
 enum class HitBoxTypeE : int32_t {

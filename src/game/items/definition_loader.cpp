@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "engine/base/json.h"
+#include "engine/base/json_fields.h"
 #include "engine/base/log.h"
 #include "game/save/save_records.h"
 
@@ -17,117 +17,31 @@ namespace game {
 
 namespace {
 
+using engine::JsonField;
+using engine::JsonNamed;
 using engine::JsonRange;
 using engine::JsonValue;
 
-constexpr std::array<std::pair<std::string_view, ItemNameE>, 12> kItemNames{{
-    {"AmmoPack_45ACP", ItemNameE::AmmoPack_45ACP},
-    {"AmmoPack_556X45", ItemNameE::AmmoPack_556X45},
-    {"AmmoPack_762X39", ItemNameE::AmmoPack_762X39},
-    {"AmmoPack_762X51", ItemNameE::AmmoPack_762X51},
-    {"Medic_SyringeN", ItemNameE::Medic_SyringeN},
-    {"GunScope_RedDot", ItemNameE::GunScope_RedDot},
-    {"GunScope_Holographic", ItemNameE::GunScope_Holographic},
-    {"Weapon_M1911", ItemNameE::Weapon_M1911},
-    {"Weapon_AKM", ItemNameE::Weapon_AKM},
-    {"Weapon_MP5", ItemNameE::Weapon_MP5},
-    {"Weapon_M1A", ItemNameE::Weapon_M1A},
-    {"Weapon_FAMAS", ItemNameE::Weapon_FAMAS},
-}};
-
-constexpr std::array<std::pair<std::string_view, ItemTypeE>, 5> kItemTypes{{
-    {"Weapon", ItemTypeE::Weapon},
-    {"GunParts", ItemTypeE::GunParts},
-    {"Medic", ItemTypeE::Medic},
-    {"Ammo", ItemTypeE::Ammo},
-    {"MissionObj", ItemTypeE::MissionObj},
-}};
-
-constexpr std::array<std::pair<std::string_view, WeaponNameE>, 5> kWeaponNames{{
-    {"AKM", WeaponNameE::AKM},
-    {"M1911", WeaponNameE::M1911},
-    {"FAMAS", WeaponNameE::FAMAS},
-    {"M1A", WeaponNameE::M1A},
-    {"MP5", WeaponNameE::MP5},
-}};
-
 // The gun member of ItemNameE each gun must name as itself, by WeaponNameE value.
-constexpr std::array<ItemNameE, 5> kGunItemNames{ItemNameE::Weapon_AKM, ItemNameE::Weapon_M1911,
-                                                 ItemNameE::Weapon_FAMAS, ItemNameE::Weapon_M1A,
-                                                 ItemNameE::Weapon_MP5};
-
-constexpr std::array<std::pair<std::string_view, FireModeE>, 2> kFireModes{{
-    {"Auto", FireModeE::Auto},
-    {"Burst", FireModeE::Burst},
-}};
-
-constexpr std::array<std::pair<std::string_view, SpringMovementType>, 6> kSpringTypes{{
-    {"Aim", SpringMovementType::Aim},
-    {"Run", SpringMovementType::Run},
-    {"CommonHorizontal", SpringMovementType::CommonHorizontal},
-    {"CommonVertical", SpringMovementType::CommonVertical},
-    {"RunVertical", SpringMovementType::RunVertical},
-    {"CommonRot", SpringMovementType::CommonRot},
-}};
+constexpr auto kGunItemNames =
+    std::to_array({ItemNameE::Weapon_AKM, ItemNameE::Weapon_M1911, ItemNameE::Weapon_FAMAS,
+                   ItemNameE::Weapon_M1A, ItemNameE::Weapon_MP5});
+static_assert(kGunItemNames.size() == kWeaponNames.size());
 
 // What the first-run kit puts into a new backpack: it must fit, or a new profile starts with
 // part of it lost.
 constexpr int kFirstRunAmmoCount = 60;  // AmmoPack_45ACP units
 constexpr int kFirstRunMedicCount = 1;  // Medic_SyringeN units
 
+const JsonRange kPositive = JsonRange::GreaterThan(0);
+const JsonRange kNonNegative = JsonRange::AtLeast(0);
 // Normalized-time tests against animator states are strict and those states stop at 0.99.
 const JsonRange kBelowAnimEnd{0.0, 0.99, false, true};
-
-template <typename E, std::size_t N>
-std::optional<E> Find(const std::array<std::pair<std::string_view, E>, N>& table,
-                      std::string_view name) {
-  for (const auto& [text, value] : table) {
-    if (text == name) return value;
-  }
-  return std::nullopt;
-}
-
-template <typename E, std::size_t N>
-std::string_view NameOf(const std::array<std::pair<std::string_view, E>, N>& table, E value) {
-  for (const auto& [text, entry] : table) {
-    if (entry == value) return text;
-  }
-  return "?";
-}
-
-template <typename E, std::size_t N>
-E RequireEnum(const JsonValue& object, std::string_view key,
-              const std::array<std::pair<std::string_view, E>, N>& table, E fallback) {
-  JsonValue value = object[key];
-  if (!value.Exists()) {
-    object.RequireString(key, "");  // reports it missing
-    return fallback;
-  }
-  // A value that is not a string is reported by AsString and answers the sentinel.
-  constexpr std::string_view kNotAString = "\x01";
-  const std::string text = value.AsString(kNotAString);
-  if (text == kNotAString) return fallback;
-  if (std::optional<E> found = Find(table, text)) return *found;
-  value.Error("is not a known name");
-  return fallback;
-}
 
 std::string FormatNumber(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.4g", value);
   return buffer;
-}
-
-glm::vec3 RequireVec3(const JsonValue& object, std::string_view key) {
-  JsonValue list = object.RequireArray(key);
-  glm::vec3 result{0.f};
-  if (!list.Exists()) return result;
-  if (list.Size() != 3) {
-    list.Error("must be [x, y, z]");
-    return result;
-  }
-  for (std::size_t i = 0; i < 3; ++i) result[static_cast<int>(i)] = list[i].AsFloat(0.f);
-  return result;
 }
 
 // Reads the whole file; false (logged) when it cannot be read.
@@ -143,60 +57,76 @@ bool ReadText(const std::filesystem::path& path, std::string_view label, std::st
   return true;
 }
 
+// A storage divides by unitCapacity and maxStackCount, so zero is refused along with negatives.
+const JsonField<ItemDataSO> kItemFields[] = {
+    {"itemName", JsonNamed<&ItemDataSO::itemName, kItemNames>, "which kind of item this is"},
+    {"itemType", JsonNamed<&ItemDataSO::itemType, kItemTypeNames>,
+     "Weapon, GunParts, Medic, Ammo or MissionObj"},
+    {"unitCapacity", &ItemDataSO::unitCapacity, "weight units per unit", JsonRange::AtLeast(1)},
+    {"price", &ItemDataSO::price, "coins per unit when bought", kNonNegative},
+    {"maxStackCount", &ItemDataSO::maxStackCount, "units per on-screen stack",
+     JsonRange::AtLeast(1)},
+    {"itemAssetReference", &ItemDataSO::itemAssetReference,
+     "catalogue key of the object a pickable shows"},
+    {"isStackable", &ItemDataSO::isStackable, "whether units share one stack"},
+    {"itemDisplayName", &ItemDataSO::itemDisplayName, "name shown in the panels"},
+    {"itemIcon", &ItemDataSO::itemIcon, "catalogue key of the panel icon"},
+    {"description", &ItemDataSO::description, "text shown in the panels"},
+    {"itemEffectCoe", &ItemDataSO::itemEffectCoe, "health points a Medic item gives", kNonNegative},
+    {"itemAnimIdx", &ItemDataSO::itemAnimIdx, "the hands' \"ItemIdx\" float while it is used"},
+    {"itemAffectAnimThreshold", &ItemDataSO::itemAffectAnimThreshold,
+     "normalized time of \"UseItem\" after which it applies", kBelowAnimEnd},
+};
+
 std::unique_ptr<ItemDataSO> ParseItem(const JsonValue& entry) {
-  // An unknown key costs the entry nothing, so its warning carries no consequence.
-  entry.WithConsequence("").WarnUnknownKeys(
-      {"itemName", "itemType", "unitCapacity", "price", "maxStackCount", "itemAssetReference",
-       "isStackable", "itemDisplayName", "itemIcon", "description", "itemEffectCoe", "itemAnimIdx",
-       "itemAffectAnimThreshold"});
+  engine::WarnUnknownFields(entry, kItemFields);
   auto item = std::make_unique<ItemDataSO>();
-  item->itemName = RequireEnum(entry, "itemName", kItemNames, ItemNameE::AmmoPack_45ACP);
-  item->itemType = RequireEnum(entry, "itemType", kItemTypes, ItemTypeE::Weapon);
-  // A storage divides by both of these, so zero is refused along with negatives.
-  item->unitCapacity = entry.RequireInt("unitCapacity", 1, JsonRange::AtLeast(1));
-  item->price = entry.RequireInt("price", 0, JsonRange::AtLeast(0));
-  item->maxStackCount = entry.RequireInt("maxStackCount", 1, JsonRange::AtLeast(1));
-  item->itemAssetReference = entry.RequireString("itemAssetReference", "");
-  item->isStackable = entry.RequireBool("isStackable", false);
-  item->itemDisplayName = entry.RequireString("itemDisplayName", "");
-  item->itemIcon = entry.RequireString("itemIcon", "");
-  item->description = entry.RequireString("description", "");
-  item->itemEffectCoe = entry.RequireFloat("itemEffectCoe", 0.f, JsonRange::AtLeast(0));
-  item->itemAnimIdx = entry.RequireFloat("itemAnimIdx", 0.f);
-  item->itemAffectAnimThreshold = entry.RequireFloat("itemAffectAnimThreshold", 0.f, kBelowAnimEnd);
+  item->unitCapacity = 1;
+  item->maxStackCount = 1;
+  engine::ReadFields(entry, kItemFields, *item);
   return item;
 }
 
-void ParseSprings(const JsonValue& gun, WeaponDataSO& weapon) {
-  JsonValue springs = gun.RequireObject("springDict");
+const JsonField<SpringMovementSetting> kSpringFields[] = {
+    {"isAffectPos", &SpringMovementSetting::isAffectPos, "whether it moves the arms"},
+    {"targetPosOffset", &SpringMovementSetting::targetPosOffset,
+     "[x, y, z] metres from the rest pose"},
+    {"isAffectRot", &SpringMovementSetting::isAffectRot, "whether it turns the arms"},
+    {"targetRotOffset", &SpringMovementSetting::targetRotOffset,
+     "[x, y, z] Euler degrees from the rest pose"},
+    {"elastic", &SpringMovementSetting::elastic, "added to the release velocity per update",
+     kNonNegative},
+    // Both are divisors of the movement's progress.
+    {"pressedTime", &SpringMovementSetting::pressedTime, "seconds to reach the target", kPositive},
+    {"recoverTime", &SpringMovementSetting::recoverTime, "seconds back to rest", kPositive},
+};
+
+void ReadSprings(const JsonValue& gun, const JsonField<WeaponDataSO>& field, WeaponDataSO& weapon) {
+  const JsonValue springs = gun.RequireObject(field.key);
   if (!springs.Exists()) return;
   for (const std::string& key : springs.Keys()) {
-    if (!Find(kSpringTypes, key)) springs[key].Error("is not a spring movement type", false);
+    if (!engine::ValueNamed(kSpringMovementTypeNames, key)) {
+      springs[key].Error("is not a spring movement type", false);
+    }
   }
-  for (const auto& [name, type] : kSpringTypes) {
-    JsonValue spring = springs.RequireObject(name);
+  for (const auto& [type, name] : kSpringMovementTypeNames) {
+    const JsonValue spring = springs.RequireObject(name);
     if (!spring.Exists()) continue;
-    spring.WithConsequence("").WarnUnknownKeys({"isAffectPos", "targetPosOffset", "isAffectRot",
-                                                "targetRotOffset", "elastic", "pressedTime",
-                                                "recoverTime"});
+    engine::WarnUnknownFields(spring, kSpringFields);
     SpringMovementSetting setting;
-    setting.isAffectPos = spring.RequireBool("isAffectPos", false);
-    setting.targetPosOffset = RequireVec3(spring, "targetPosOffset");
-    setting.isAffectRot = spring.RequireBool("isAffectRot", false);
-    setting.targetRotOffset = RequireVec3(spring, "targetRotOffset");
-    setting.elastic = spring.RequireFloat("elastic", 0.f, JsonRange::AtLeast(0));
-    // Both are divisors of the movement's progress.
-    setting.pressedTime = spring.RequireFloat("pressedTime", 1.f, JsonRange::GreaterThan(0));
-    setting.recoverTime = spring.RequireFloat("recoverTime", 1.f, JsonRange::GreaterThan(0));
+    setting.pressedTime = 1.f;
+    setting.recoverTime = 1.f;
+    engine::ReadFields(spring, kSpringFields, setting);
     weapon.springDict[type] = setting;
   }
 }
 
-void ParseSprayPattern(const JsonValue& gun, WeaponDataSO& weapon) {
-  JsonValue pattern = gun.RequireArray("sprayPattern");
+void ReadSprayPattern(const JsonValue& gun, const JsonField<WeaponDataSO>& field,
+                      WeaponDataSO& weapon) {
+  const JsonValue pattern = gun.RequireArray(field.key);
   if (!pattern.Exists()) return;
   for (std::size_t i = 0; i < pattern.Size(); ++i) {
-    JsonValue point = pattern[i];
+    const JsonValue point = pattern[i];
     if (!point.IsArray() || point.Size() != 2) {
       point.Error("must be [x, y]");
       continue;
@@ -212,122 +142,126 @@ void ParseSprayPattern(const JsonValue& gun, WeaponDataSO& weapon) {
   }
 }
 
+const JsonField<WeaponDataSO> kFireSfxFields[] = {
+    {"clip", &WeaponDataSO::fireSfxClipKey, "catalogue key of the shot's sound"},
+    {"volume",
+     +[](const JsonValue& sfx, const JsonField<WeaponDataSO>& field, WeaponDataSO& weapon) {
+       weapon.fireSFX.Volume = sfx.RequireFloat(field.key, weapon.fireSFX.Volume, field.range);
+     },
+     "0 to 1", JsonRange::Between(0, 1)},
+};
+
+// The clip stays a catalogue key, and becomes the sound's GUID once it is one.
+void ReadFireSfx(const JsonValue& gun, const JsonField<WeaponDataSO>& field, WeaponDataSO& weapon) {
+  const JsonValue sfx = gun.RequireObject(field.key);
+  if (!sfx.Exists()) return;
+  engine::WarnUnknownFields(sfx, kFireSfxFields);
+  engine::ReadFields(sfx, kFireSfxFields, weapon);
+  if (std::optional<engine::Guid> guid = engine::Guid::Parse(weapon.fireSfxClipKey)) {
+    weapon.fireSFX.AudioClipAssetRef = *guid;
+  }
+}
+
+void CheckOwnItem(const JsonValue& value, const WeaponDataSO& weapon) {
+  const ItemNameE ownItem = kGunItemNames[static_cast<std::size_t>(weapon.weaponName)];
+  if (weapon.weaponItemItemName != ownItem) {
+    value.Error("must be the gun's own item " + std::string(ItemNameText(ownItem)));
+  }
+}
+
+void CheckAmmo(const JsonValue& value, const WeaponDataSO& weapon) {
+  if (static_cast<int>(weapon.ammoName) > static_cast<int>(ItemNameE::AmmoPack_762X51)) {
+    value.Error("must be one of the AmmoPack_ items");
+  }
+}
+
+// Shorter than the gap between shots (or bursts), the pattern would restart at every shot.
+void CheckRecoverInterval(const JsonValue& value, const WeaponDataSO& weapon) {
+  const double shotInterval = 60.0 / weapon.fireRate;
+  const double gap = std::max(shotInterval, static_cast<double>(weapon.burstInterval));
+  if (weapon.recoverCountInterval <= gap) {
+    value.Error("must be > max(60 / fireRate, burstInterval) = " + FormatNumber(gap));
+  }
+}
+
+using W = WeaponDataSO;
+const JsonField<WeaponDataSO> kWeaponFields[] = {
+    {"id", &W::id, "name shown on the gun card"},
+    {"weaponName", JsonNamed<&W::weaponName, kWeaponNames>, "AKM, M1911, FAMAS, M1A or MP5"},
+    {"power", &W::power, "damage per hit", kNonNegative},
+    {"fireRate", &W::fireRate, "shots per minute", kPositive},
+    {"magSize", &W::magSize, "cartridges per magazine", JsonRange::AtLeast(1)},
+    {"fireMode", JsonNamed<&W::fireMode, kFireModeNames>, "Auto or Burst"},
+    {"burstRound", &W::burstRound, "shots per burst", JsonRange::AtLeast(1)},
+    {"burstInterval", &W::burstInterval, "seconds after a burst before the next", kNonNegative},
+    {"weaponItemItemName",
+     JsonNamed<&W::weaponItemItemName, kItemNames>,
+     "the gun's own item, Weapon_ and its name",
+     {},
+     engine::JsonNeed::Required,
+     &CheckOwnItem},
+    {"ammoName",
+     JsonNamed<&W::ammoName, kItemNames>,
+     "the AmmoPack_ item it fires",
+     {},
+     engine::JsonNeed::Required,
+     &CheckAmmo},
+    {"unlockPrice", &W::unlockPrice, "coins", kNonNegative},
+    {"enhanceDamagePerkPrice", &W::enhanceDamagePerkPrice, "coins", kNonNegative},
+    {"reduceRecoilPerkPrice", &W::reduceRecoilPerkPrice, "coins", kNonNegative},
+    {"reduceInaccuracyPerkPrice", &W::reduceInaccuracyPerkPrice, "coins", kNonNegative},
+    {"sprayPattern", &ReadSprayPattern,
+     "[yaw, pitch up] degrees of kick per consecutive shot, at least magSize + 2 of them"},
+    {"recoverSpeed", &W::recoverSpeed, "degrees per second the kick recovers", kNonNegative},
+    {"recoverCountInterval", &W::recoverCountInterval,
+     "seconds without a shot before the pattern restarts", kPositive, engine::JsonNeed::Required,
+     &CheckRecoverInterval},
+    {"baseInaccuracy", &W::baseInaccuracy, "spread of a first shot", kNonNegative},
+    {"iterationInaccuracy", &W::iterationInaccuracy, "spread added per shot", kNonNegative},
+    {"maxInaccuracy", &W::maxInaccuracy, "the most spread", kNonNegative},
+    {"inaccuracyRecoverSpeed", &W::inaccuracyRecoverSpeed, "spread recovered per second",
+     kNonNegative},
+    {"equipmentAnimOverrider", &W::equipmentAnimOverrider, "the gun animator's override set"},
+    {"handAnimOverrider", &W::handAnimOverrider, "the hands animator's override set"},
+    {"reloadCompleteThreshold", &W::reloadCompleteThreshold,
+     "normalized time of \"Reload\" at which the magazine is full", kBelowAnimEnd},
+    {"emptyReloadCompleteThreshold", &W::emptyReloadCompleteThreshold,
+     "the same for a reload from empty", kBelowAnimEnd},
+    {"springDict", &ReadSprings, "the arms' spring movements, one object per movement type"},
+    {"gunAssetReference", &W::gunAssetReference, "catalogue key of the gun model"},
+    {"gunShowcaseReference", &W::gunShowcaseReference, "catalogue key of the gunsmith model"},
+    {"ammoCasingReference", &W::ammoCasingReference, "catalogue key of the ejected casing"},
+    {"dirtImpactAssetReference", &W::dirtImpactAssetReference,
+     "catalogue key of a hit on the level"},
+    {"bloodImpactAssetReference", &W::bloodImpactAssetReference,
+     "catalogue key of a hit on a body"},
+    {"caliber", &W::caliber, "shown on the gun card"},
+    {"description", &W::description, "shown on the gun card"},
+    {"gunImage", &W::gunImage, "catalogue key of the gun card picture"},
+    {"gunIcon", &W::gunIcon, "catalogue key of the holster icon"},
+    {"fireSFX", &ReadFireSfx, "the shot's sound: {\"clip\": catalogue key, \"volume\": 0 to 1}"},
+};
+
 std::unique_ptr<WeaponDataSO> ParseWeapon(const JsonValue& gun) {
-  gun.WithConsequence("").WarnUnknownKeys({"id",
-                                           "weaponName",
-                                           "power",
-                                           "fireRate",
-                                           "magSize",
-                                           "fireMode",
-                                           "burstRound",
-                                           "burstInterval",
-                                           "weaponItemItemName",
-                                           "ammoName",
-                                           "unlockPrice",
-                                           "enhanceDamagePerkPrice",
-                                           "reduceRecoilPerkPrice",
-                                           "reduceInaccuracyPerkPrice",
-                                           "sprayPattern",
-                                           "recoverSpeed",
-                                           "recoverCountInterval",
-                                           "baseInaccuracy",
-                                           "iterationInaccuracy",
-                                           "maxInaccuracy",
-                                           "inaccuracyRecoverSpeed",
-                                           "equipmentAnimOverrider",
-                                           "handAnimOverrider",
-                                           "reloadCompleteThreshold",
-                                           "emptyReloadCompleteThreshold",
-                                           "springDict",
-                                           "gunAssetReference",
-                                           "gunShowcaseReference",
-                                           "ammoCasingReference",
-                                           "dirtImpactAssetReference",
-                                           "bloodImpactAssetReference",
-                                           "caliber",
-                                           "description",
-                                           "gunImage",
-                                           "gunIcon",
-                                           "fireSFX"});
+  engine::WarnUnknownFields(gun, kWeaponFields);
+  // A refused value keeps what the gun held before it was read; the checks that follow it
+  // (spray pattern length, recovery interval) then measure against these.
   auto weapon = std::make_unique<WeaponDataSO>();
-  weapon->id = gun.RequireString("id", "");
-  weapon->weaponName = RequireEnum(gun, "weaponName", kWeaponNames, WeaponNameE::AKM);
-  weapon->power = gun.RequireFloat("power", 0.f, JsonRange::AtLeast(0));
-  weapon->fireRate = gun.RequireFloat("fireRate", 60.f, JsonRange::GreaterThan(0));
-  weapon->magSize = gun.RequireInt("magSize", 1, JsonRange::AtLeast(1));
-  weapon->fireMode = RequireEnum(gun, "fireMode", kFireModes, FireModeE::Auto);
-  weapon->burstRound = gun.RequireInt("burstRound", 1, JsonRange::AtLeast(1));
-  weapon->burstInterval = gun.RequireFloat("burstInterval", 0.f, JsonRange::AtLeast(0));
-
-  weapon->weaponItemItemName =
-      RequireEnum(gun, "weaponItemItemName", kItemNames, ItemNameE::Weapon_AKM);
-  const ItemNameE ownItem = kGunItemNames[static_cast<std::size_t>(weapon->weaponName)];
-  if (gun["weaponItemItemName"].Exists() && weapon->weaponItemItemName != ownItem) {
-    gun["weaponItemItemName"].Error("must be the gun's own item " +
-                                    std::string(ItemNameText(ownItem)));
-  }
-  weapon->ammoName = RequireEnum(gun, "ammoName", kItemNames, ItemNameE::AmmoPack_45ACP);
-  if (gun["ammoName"].Exists() &&
-      static_cast<int>(weapon->ammoName) > static_cast<int>(ItemNameE::AmmoPack_762X51)) {
-    gun["ammoName"].Error("must be one of the AmmoPack_ items");
-  }
-
-  weapon->unlockPrice = gun.RequireInt("unlockPrice", 0, JsonRange::AtLeast(0));
-  weapon->enhanceDamagePerkPrice =
-      gun.RequireInt("enhanceDamagePerkPrice", 0, JsonRange::AtLeast(0));
-  weapon->reduceRecoilPerkPrice = gun.RequireInt("reduceRecoilPerkPrice", 0, JsonRange::AtLeast(0));
-  weapon->reduceInaccuracyPerkPrice =
-      gun.RequireInt("reduceInaccuracyPerkPrice", 0, JsonRange::AtLeast(0));
-  ParseSprayPattern(gun, *weapon);
-  weapon->recoverSpeed = gun.RequireFloat("recoverSpeed", 0.f, JsonRange::AtLeast(0));
-  weapon->recoverCountInterval =
-      gun.RequireFloat("recoverCountInterval", 1.f, JsonRange::GreaterThan(0));
-  // Shorter than the gap between shots (or bursts), the pattern would restart at every shot.
-  const double shotInterval = 60.0 / weapon->fireRate;
-  const double gap = std::max(shotInterval, static_cast<double>(weapon->burstInterval));
-  if (gun["recoverCountInterval"].Exists() && weapon->recoverCountInterval <= gap) {
-    gun["recoverCountInterval"].Error("must be > max(60 / fireRate, burstInterval) = " +
-                                      FormatNumber(gap));
-  }
-  weapon->baseInaccuracy = gun.RequireFloat("baseInaccuracy", 0.f, JsonRange::AtLeast(0));
-  weapon->iterationInaccuracy = gun.RequireFloat("iterationInaccuracy", 0.f, JsonRange::AtLeast(0));
-  weapon->maxInaccuracy = gun.RequireFloat("maxInaccuracy", 0.f, JsonRange::AtLeast(0));
-  weapon->inaccuracyRecoverSpeed =
-      gun.RequireFloat("inaccuracyRecoverSpeed", 0.f, JsonRange::AtLeast(0));
-  weapon->equipmentAnimOverrider = gun.RequireString("equipmentAnimOverrider", "");
-  weapon->handAnimOverrider = gun.RequireString("handAnimOverrider", "");
-  weapon->reloadCompleteThreshold = gun.RequireFloat("reloadCompleteThreshold", 0.f, kBelowAnimEnd);
-  weapon->emptyReloadCompleteThreshold =
-      gun.RequireFloat("emptyReloadCompleteThreshold", 0.f, kBelowAnimEnd);
-  ParseSprings(gun, *weapon);
-  weapon->gunAssetReference = gun.RequireString("gunAssetReference", "");
-  weapon->gunShowcaseReference = gun.RequireString("gunShowcaseReference", "");
-  weapon->ammoCasingReference = gun.RequireString("ammoCasingReference", "");
-  weapon->dirtImpactAssetReference = gun.RequireString("dirtImpactAssetReference", "");
-  weapon->bloodImpactAssetReference = gun.RequireString("bloodImpactAssetReference", "");
-  weapon->caliber = gun.RequireString("caliber", "");
-  weapon->description = gun.RequireString("description", "");
-  weapon->gunImage = gun.RequireString("gunImage", "");
-  weapon->gunIcon = gun.RequireString("gunIcon", "");
-  JsonValue sfx = gun.RequireObject("fireSFX");
-  if (sfx.Exists()) {
-    sfx.WithConsequence("").WarnUnknownKeys({"clip", "volume"});
-    weapon->fireSfxClipKey = sfx.RequireString("clip", "");
-    weapon->fireSFX.Volume = sfx.RequireFloat("volume", 0.f, JsonRange::Between(0, 1));
-    if (std::optional<engine::Guid> guid = engine::Guid::Parse(weapon->fireSfxClipKey)) {
-      weapon->fireSFX.AudioClipAssetRef = *guid;
-    }
-  }
+  weapon->fireRate = 60.f;
+  weapon->magSize = 1;
+  weapon->burstRound = 1;
+  weapon->recoverCountInterval = 1.f;
+  engine::ReadFields(gun, kWeaponFields, *weapon);
   return weapon;
 }
 
-// Parses `text` and reads each element of `listKey` with `parse`, marking the names defined in
+// Parses `text` and reads each element of `listKey` with `parse`, marking the kinds defined in
 // `seen`; an entry with any error is left out whole.
-template <typename Def, typename ParseFn, typename NameFn>
-void ParseList(std::string_view text, std::string_view label, std::string_view listKey,
-               std::string_view consequence, ParseFn parse, NameFn nameOf,
-               std::vector<std::unique_ptr<Def>>& out, DefinitionSet& set,
-               std::vector<bool>& seen) {
+template <typename Def, typename E>
+void ReadEntries(std::string_view text, std::string_view label, std::string_view listKey,
+                 std::string_view consequence, std::unique_ptr<Def> (*parse)(const JsonValue&),
+                 E Def::*kind, std::vector<std::unique_ptr<Def>>& out, DefinitionSet& set,
+                 std::vector<bool>& seen) {
   engine::JsonDocument document;
   if (!document.Parse(text, label)) {
     ++set.errorCount;
@@ -345,7 +279,7 @@ void ParseList(std::string_view text, std::string_view label, std::string_view l
     }
     std::unique_ptr<Def> definition = parse(entry);
     if (document.ErrorCount() != errorsBefore) continue;
-    const std::size_t index = static_cast<std::size_t>(nameOf(*definition));
+    const std::size_t index = static_cast<std::size_t>((*definition).*kind);
     if (seen[index]) list[i].Warning("repeats an earlier definition, which it replaces", false);
     seen[index] = true;
     out.push_back(std::move(definition));
@@ -354,12 +288,21 @@ void ParseList(std::string_view text, std::string_view label, std::string_view l
   set.warningCount += document.WarningCount();
 }
 
-void ReportMissing(std::string_view label, std::string_view listKey, std::string_view name,
-                   DefinitionSet& set) {
-  engine::Log::Errorf("%.*s: %.*s: no definition for %.*s", static_cast<int>(label.size()),
-                      label.data(), static_cast<int>(listKey.size()), listKey.data(),
-                      static_cast<int>(name.size()), name.data());
-  ++set.errorCount;
+// The entries of `listKey`, then an error for each of `kinds` left without a definition.
+template <typename Def, typename E, std::size_t N>
+void ParseList(std::string_view text, std::string_view label, std::string_view listKey,
+               std::string_view consequence, std::unique_ptr<Def> (*parse)(const JsonValue&),
+               E Def::*kind, const std::array<engine::EnumName<E>, N>& kinds,
+               std::vector<std::unique_ptr<Def>>& out, DefinitionSet& set) {
+  std::vector<bool> seen(N, false);
+  ReadEntries(text, label, listKey, consequence, parse, kind, out, set, seen);
+  for (const auto& [value, name] : kinds) {
+    if (seen[static_cast<std::size_t>(value)]) continue;
+    engine::Log::Errorf("%.*s: %.*s: no definition for %.*s", static_cast<int>(label.size()),
+                        label.data(), static_cast<int>(listKey.size()), listKey.data(),
+                        static_cast<int>(name.size()), name.data());
+    ++set.errorCount;
+  }
 }
 
 const ItemDataSO* FindItem(const DefinitionSet& set, ItemNameE name) {
@@ -372,29 +315,11 @@ const ItemDataSO* FindItem(const DefinitionSet& set, ItemNameE name) {
 
 }  // namespace
 
-std::string_view ItemNameText(ItemNameE value) {
-  return NameOf(kItemNames, value);
-}
-std::string_view WeaponNameText(WeaponNameE value) {
-  return NameOf(kWeaponNames, value);
-}
-std::optional<ItemNameE> ParseItemName(std::string_view text) {
-  return Find(kItemNames, text);
-}
-std::optional<WeaponNameE> ParseWeaponName(std::string_view text) {
-  return Find(kWeaponNames, text);
-}
-
 void DefinitionLoader::ParseItems(std::string_view text, std::string_view label,
                                   DefinitionSet& out) {
-  std::vector<bool> seen(kItemNames.size(), false);
-  ParseList(
-      text, label, "items", "item skipped", ParseItem,
-      [](const ItemDataSO& item) { return item.itemName; }, out.items, out, seen);
   // Every kind that can be stored or picked needs a definition, guns included.
-  for (const auto& [name, value] : kItemNames) {
-    if (!seen[static_cast<std::size_t>(value)]) ReportMissing(label, "items", name, out);
-  }
+  ParseList(text, label, "items", "item skipped", ParseItem, &ItemDataSO::itemName, kItemNames,
+            out.items, out);
   const ItemDataSO* ammo = FindItem(out, ItemNameE::AmmoPack_45ACP);
   const ItemDataSO* medic = FindItem(out, ItemNameE::Medic_SyringeN);
   if (ammo != nullptr && medic != nullptr) {
@@ -412,13 +337,8 @@ void DefinitionLoader::ParseItems(std::string_view text, std::string_view label,
 
 void DefinitionLoader::ParseWeapons(std::string_view text, std::string_view label,
                                     DefinitionSet& out) {
-  std::vector<bool> seen(kWeaponNames.size(), false);
-  ParseList(
-      text, label, "weapons", "gun skipped", ParseWeapon,
-      [](const WeaponDataSO& weapon) { return weapon.weaponName; }, out.weapons, out, seen);
-  for (const auto& [name, value] : kWeaponNames) {
-    if (!seen[static_cast<std::size_t>(value)]) ReportMissing(label, "weapons", name, out);
-  }
+  ParseList(text, label, "weapons", "gun skipped", ParseWeapon, &WeaponDataSO::weaponName,
+            kWeaponNames, out.weapons, out);
 }
 
 DefinitionSet DefinitionLoader::LoadFolder(const std::filesystem::path& dataDir) {

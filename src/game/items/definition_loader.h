@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -40,10 +39,5 @@ class DefinitionLoader {
   static void ParseItems(std::string_view text, std::string_view label, DefinitionSet& out);
   static void ParseWeapons(std::string_view text, std::string_view label, DefinitionSet& out);
 };
-
-std::string_view ItemNameText(ItemNameE value);
-std::string_view WeaponNameText(WeaponNameE value);
-std::optional<ItemNameE> ParseItemName(std::string_view text);
-std::optional<WeaponNameE> ParseWeaponName(std::string_view text);
 
 }  // namespace game

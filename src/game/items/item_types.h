@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/base/enum_names.h"
 
 namespace game {
 
@@ -12,7 +17,7 @@ class ItemInstance;
 class WeaponInstance;
 
 // The integer values of these enumerations are stored in the save files and in analytics texts:
-// never renumber or reorder them.
+// never renumber or reorder them. The names are those the designer data and the reports spell.
 
 enum class ItemNameE : int32_t {
   AmmoPack_45ACP = 0,
@@ -29,6 +34,22 @@ enum class ItemNameE : int32_t {
   Weapon_FAMAS = 11,
 };
 
+inline constexpr auto kItemNames = std::to_array<engine::EnumName<ItemNameE>>({
+    {ItemNameE::AmmoPack_45ACP, "AmmoPack_45ACP"},
+    {ItemNameE::AmmoPack_556X45, "AmmoPack_556X45"},
+    {ItemNameE::AmmoPack_762X39, "AmmoPack_762X39"},
+    {ItemNameE::AmmoPack_762X51, "AmmoPack_762X51"},
+    {ItemNameE::Medic_SyringeN, "Medic_SyringeN"},
+    {ItemNameE::GunScope_RedDot, "GunScope_RedDot"},
+    {ItemNameE::GunScope_Holographic, "GunScope_Holographic"},
+    {ItemNameE::Weapon_M1911, "Weapon_M1911"},
+    {ItemNameE::Weapon_AKM, "Weapon_AKM"},
+    {ItemNameE::Weapon_MP5, "Weapon_MP5"},
+    {ItemNameE::Weapon_M1A, "Weapon_M1A"},
+    {ItemNameE::Weapon_FAMAS, "Weapon_FAMAS"},
+});
+static_assert(engine::RunsFromZero(kItemNames));
+
 enum class ItemTypeE : int32_t {
   Weapon = 0,
   GunParts = 1,
@@ -36,6 +57,15 @@ enum class ItemTypeE : int32_t {
   Ammo = 3,
   MissionObj = 4,
 };
+
+inline constexpr auto kItemTypeNames = std::to_array<engine::EnumName<ItemTypeE>>({
+    {ItemTypeE::Weapon, "Weapon"},
+    {ItemTypeE::GunParts, "GunParts"},
+    {ItemTypeE::Medic, "Medic"},
+    {ItemTypeE::Ammo, "Ammo"},
+    {ItemTypeE::MissionObj, "MissionObj"},
+});
+static_assert(engine::RunsFromZero(kItemTypeNames));
 
 // Not in the order of the gun members of ItemNameE; a weapon definition links the two.
 enum class WeaponNameE : int32_t {
@@ -46,10 +76,39 @@ enum class WeaponNameE : int32_t {
   MP5 = 4,
 };
 
+inline constexpr auto kWeaponNames = std::to_array<engine::EnumName<WeaponNameE>>({
+    {WeaponNameE::AKM, "AKM"},
+    {WeaponNameE::M1911, "M1911"},
+    {WeaponNameE::FAMAS, "FAMAS"},
+    {WeaponNameE::M1A, "M1A"},
+    {WeaponNameE::MP5, "MP5"},
+});
+static_assert(engine::RunsFromZero(kWeaponNames));
+
 enum class FireModeE : int32_t {
   Auto = 0,
   Burst = 1,
 };
+
+inline constexpr auto kFireModeNames = std::to_array<engine::EnumName<FireModeE>>({
+    {FireModeE::Auto, "Auto"},
+    {FireModeE::Burst, "Burst"},
+});
+static_assert(engine::RunsFromZero(kFireModeNames));
+
+/// Names for messages and reports: "?" for a value outside the enumeration.
+constexpr std::string_view ItemNameText(ItemNameE value) {
+  return engine::NameOf(kItemNames, value, "?");
+}
+constexpr std::string_view WeaponNameText(WeaponNameE value) {
+  return engine::NameOf(kWeaponNames, value, "?");
+}
+constexpr std::optional<ItemNameE> ParseItemName(std::string_view text) {
+  return engine::ValueNamed(kItemNames, text);
+}
+constexpr std::optional<WeaponNameE> ParseWeaponName(std::string_view text) {
+  return engine::ValueNamed(kWeaponNames, text);
+}
 
 enum class InventoryTypeE : int32_t {
   Backpack = 0,

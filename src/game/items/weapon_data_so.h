@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/base/enum_names.h"
 #include "game/items/item_types.h"
 #include "game/resources/audio_types.h"
 
@@ -22,6 +24,17 @@ enum class SpringMovementType : int32_t {
   RunVertical = 4,
   CommonRot = 5,
 };
+
+inline constexpr auto kSpringMovementTypeNames =
+    std::to_array<engine::EnumName<SpringMovementType>>({
+        {SpringMovementType::Aim, "Aim"},
+        {SpringMovementType::Run, "Run"},
+        {SpringMovementType::CommonHorizontal, "CommonHorizontal"},
+        {SpringMovementType::CommonVertical, "CommonVertical"},
+        {SpringMovementType::RunVertical, "RunVertical"},
+        {SpringMovementType::CommonRot, "CommonRot"},
+    });
+static_assert(engine::RunsFromZero(kSpringMovementTypeNames));
 
 /// The authored part of one spring movement. Offsets are from the pivot's rest pose, which
 /// only the gun model knows: the movement's target is rest + offset.

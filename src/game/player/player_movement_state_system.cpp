@@ -1,8 +1,8 @@
 #include "game/player/player_movement_state_system.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <iterator>
 
 #include <glm/geometric.hpp>
 
@@ -45,7 +45,7 @@ struct PlayerMovementStateSystem::Rule {
 
 // Every transition of the movement machine, in the order it asks them: for each state the
 // first rule that holds wins.
-const std::array<PlayerMovementStateSystem::Rule, 23> PlayerMovementStateSystem::kRules{{
+const PlayerMovementStateSystem::Rule PlayerMovementStateSystem::kRules[] = {
     {MS::Idle, MS::Walk, "idle: stick pushed", &PlayerMovementStateSystem::GroundedAndMoving},
     {MS::Idle, MS::Rush, "idle: sprint forward", &PlayerMovementStateSystem::GroundedSprintForward},
     {MS::Idle, MS::Jump, "idle: jump pressed", &PlayerMovementStateSystem::GroundedJumpPressed},
@@ -70,7 +70,7 @@ const std::array<PlayerMovementStateSystem::Rule, 23> PlayerMovementStateSystem:
     {MS::Crouch, MS::Fall, "crouch: no ground", &PlayerMovementStateSystem::NotGrounded},
     {MS::Slide, MS::Crouch, "slide: slowed down", &PlayerMovementStateSystem::SlideSlowed},
     {MS::Slide, MS::Fall, "slide: no ground", &PlayerMovementStateSystem::NotGrounded},
-}};
+};
 
 void PlayerMovementStateSystem::Awake() {
   m_charCtrl = engine::Handle<engine::CharacterController>::From(
@@ -116,7 +116,7 @@ void PlayerMovementStateSystem::RegistFSM() {
   on(MS::Slide, CallBackOps::AddEnterCallback, {this, &Self::OnSlideStateEnter});
   on(MS::Slide, CallBackOps::AddActCallback, {this, &Self::OnSlideStateUpdate});
 
-  for (std::size_t i = 0; i < kRules.size(); ++i) {
+  for (std::size_t i = 0; i < std::size(kRules); ++i) {
     const Rule& rule = kRules[i];
     fsm.AddTransition(rule.from, rule.to, TransitionTryer([this, i] { return TryRule(i); }));
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include <glm/vec3.hpp>
@@ -81,7 +80,7 @@ class PlayerMovementStateSystem : public PlayerComponent, public PlayerMovementS
 
  private:
   struct Rule;
-  static const std::array<Rule, 23> kRules;
+  static const Rule kRules[];
 
   void RegistFSM();
   bool TryRule(std::size_t index);

@@ -1,126 +1,123 @@
 #include "game/player/player_tuning.h"
 
-#include <algorithm>
-#include <array>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "engine/base/json.h"
+#include "engine/base/json_fields.h"
 
 namespace game {
 
 namespace {
 
+using engine::JsonField;
+using engine::JsonNeed;
 using engine::JsonRange;
 using engine::JsonValue;
-
-template <class Owner>
-struct FloatKey {
-  std::string_view key;
-  float Owner::*field;
-  JsonRange range;
-};
 
 const JsonRange kPositive = JsonRange::GreaterThan(0.0);
 const JsonRange kNonNegative = JsonRange::AtLeast(0.0);
 const JsonRange kNonPositive = {-JsonRange::Any().max, 0.0};
 const JsonRange kNegative = {-JsonRange::Any().max, 0.0, false, true};
+constexpr JsonNeed kOptional = JsonNeed::Optional;
 
-const std::array<FloatKey<PlayerMovementSettings>, 21> kMovementKeys{{
-    {"walkSpeedGrounded", &PlayerMovementSettings::walkSpeedGrounded, kPositive},
-    {"rushSpeedMultiplier", &PlayerMovementSettings::rushSpeedMultiplier, kPositive},
-    {"crouchSpeedMultiplier", &PlayerMovementSettings::crouchSpeedMultiplier, kPositive},
-    {"airborneControl", &PlayerMovementSettings::airborneControl, kNonNegative},
-    {"accelerationFactor", &PlayerMovementSettings::accelerationFactor, kNonNegative},
-    {"decelerationFactor", &PlayerMovementSettings::decelerationFactor, kNonNegative},
-    {"airVelLerpFactor", &PlayerMovementSettings::airVelLerpFactor, kNonNegative},
-    {"crouchDampFactor", &PlayerMovementSettings::crouchDampFactor, kNonNegative},
-    {"slideLerpFactor", &PlayerMovementSettings::slideLerpFactor, kNonNegative},
-    {"antiBumpFactor", &PlayerMovementSettings::antiBumpFactor, kNonPositive},
-    {"gravity", &PlayerMovementSettings::gravity, kNegative},
-    {"jumpHeight", &PlayerMovementSettings::jumpHeight, kNonNegative},
-    {"enterSlideSpeedThreshold", &PlayerMovementSettings::enterSlideSpeedThreshold, kNonNegative},
-    {"slideTargetSpeedMultiplier", &PlayerMovementSettings::slideTargetSpeedMultiplier,
-     kNonNegative},
-    {"enterSlideImpulseVel", &PlayerMovementSettings::enterSlideImpulseVel, kNonNegative},
-    {"walkStepLength", &PlayerMovementSettings::walkStepLength, kPositive},
-    {"walkImpulse", &PlayerMovementSettings::walkImpulse, kNonNegative},
-    {"runStepLength", &PlayerMovementSettings::runStepLength, kPositive},
-    {"runImpulse", &PlayerMovementSettings::runImpulse, kNonNegative},
-    {"crouchStepLength", &PlayerMovementSettings::crouchStepLength, kPositive},
-    {"crouchImpulse", &PlayerMovementSettings::crouchImpulse, kNonNegative},
-}};
+using Movement = PlayerMovementSettings;
+const JsonField<Movement> kMovementFields[] = {
+    {"walkSpeedGrounded", &Movement::walkSpeedGrounded,
+     "metres per second; the base of every other speed", kPositive, kOptional},
+    {"rushSpeedMultiplier", &Movement::rushSpeedMultiplier, "x walk speed while sprinting",
+     kPositive, kOptional},
+    {"crouchSpeedMultiplier", &Movement::crouchSpeedMultiplier, "x walk speed while crouched",
+     kPositive, kOptional},
+    {"airborneControl", &Movement::airborneControl,
+     "metres per second steered in the air once the take-off speed is lost", kNonNegative,
+     kOptional},
+    {"accelerationFactor", &Movement::accelerationFactor,
+     "seconds of smoothing towards walking and sprinting", kNonNegative, kOptional},
+    {"decelerationFactor", &Movement::decelerationFactor, "seconds of smoothing towards rest",
+     kNonNegative, kOptional},
+    {"airVelLerpFactor", &Movement::airVelLerpFactor,
+     "per second: how fast the air velocity turns to the stick", kNonNegative, kOptional},
+    {"crouchDampFactor", &Movement::crouchDampFactor,
+     "seconds of smoothing towards the crouched velocity", kNonNegative, kOptional},
+    {"slideLerpFactor", &Movement::slideLerpFactor, "per second: how fast a slide slows down",
+     kNonNegative, kOptional},
+    {"antiBumpFactor", &Movement::antiBumpFactor,
+     "metres per second downwards while grounded, keeps the feet on slopes", kNonPositive,
+     kOptional},
+    {"gravity", &Movement::gravity, "metres per second squared", kNegative, kOptional},
+    {"jumpHeight", &Movement::jumpHeight, "metres", kNonNegative, kOptional},
+    {"enterSlideSpeedThreshold", &Movement::enterSlideSpeedThreshold,
+     "x walk speed a sprint needs before crouching slides", kNonNegative, kOptional},
+    {"slideTargetSpeedMultiplier", &Movement::slideTargetSpeedMultiplier,
+     "x walk speed a slide slows down to", kNonNegative, kOptional},
+    {"enterSlideImpulseVel", &Movement::enterSlideImpulseVel, "x walk speed a slide starts at",
+     kNonNegative, kOptional},
+    {"walkStepLength", &Movement::walkStepLength, "seconds between footsteps while walking",
+     kPositive, kOptional},
+    {"walkImpulse", &Movement::walkImpulse, "strength of each footstep pulse while walking",
+     kNonNegative, kOptional},
+    {"runStepLength", &Movement::runStepLength, "seconds between footsteps while sprinting",
+     kPositive, kOptional},
+    {"runImpulse", &Movement::runImpulse, "strength of each footstep pulse while sprinting",
+     kNonNegative, kOptional},
+    {"crouchStepLength", &Movement::crouchStepLength, "seconds between footsteps while crouched",
+     kPositive, kOptional},
+    {"crouchImpulse", &Movement::crouchImpulse, "strength of each footstep pulse while crouched",
+     kNonNegative, kOptional},
+};
 
-const std::array<FloatKey<PlayerHeightSettings>, 3> kHeightKeys{{
-    {"height_stand", &PlayerHeightSettings::height_stand, kPositive},
-    {"height_crouch", &PlayerHeightSettings::height_crouch, kPositive},
-    {"headOffset", &PlayerHeightSettings::headOffset, kNonNegative},
-}};
+const JsonField<PlayerHeightSettings> kHeightFields[] = {
+    {"height_stand", &PlayerHeightSettings::height_stand, "metres of the standing capsule",
+     kPositive, kOptional},
+    {"height_crouch", &PlayerHeightSettings::height_crouch, "metres of the crouched capsule",
+     kPositive, kOptional},
+    {"headOffset", &PlayerHeightSettings::headOffset,
+     "metres from the top of the capsule down to the eyes", kNonNegative, kOptional},
+};
 
-const std::array<FloatKey<PlayerTuning>, 4> kEntityKeys{{
-    {"maxHealth", &PlayerTuning::maxHealth, kPositive},
-    {"power", &PlayerTuning::power, kNonNegative},
-    {"recoverInterval", &PlayerTuning::recoverInterval, kNonNegative},
-    {"recoverSpeed", &PlayerTuning::recoverSpeed, kNonNegative},
-}};
-
-const std::array<FloatKey<PlayerTuning>, 3> kControllerKeys{{
-    {"radius", &PlayerTuning::radius, kPositive},
-    {"stepOffset", &PlayerTuning::stepOffset, kNonNegative},
-    {"slopeLimit", &PlayerTuning::slopeLimit, JsonRange::Between(0.0, 90.0)},
-}};
-
-// Reads the listed keys of `section` into `out`; a bad value keeps what `out` held. A section's
-// keys are either all required or all optional.
-template <class Owner, std::size_t N>
-void ReadFloats(const JsonValue& section, const std::array<FloatKey<Owner>, N>& keys, bool required,
-                Owner& out) {
-  for (const FloatKey<Owner>& k : keys) {
-    out.*k.field = required ? section.RequireFloat(k.key, out.*k.field, k.range)
-                            : section.GetFloat(k.key, out.*k.field, k.range);
-  }
-}
-
-template <class Owner, std::size_t N>
-void WarnUnknown(const JsonValue& section, const std::array<FloatKey<Owner>, N>& keys,
-                 std::initializer_list<std::string_view> extras = {}) {
-  if (!section.IsObject()) return;
-  for (const std::string& key : section.Keys()) {
-    bool known = std::find(extras.begin(), extras.end(), key) != extras.end();
-    for (const FloatKey<Owner>& k : keys) known = known || key == k.key;
-    if (!known) section[key].Warning("unknown key", false);
-  }
-}
-
-std::optional<Camp> ParseCamp(std::string_view text) {
-  if (text == "Player") return Camp::Player;
-  if (text == "Zombie") return Camp::Zombie;
-  if (text == "Mercenary") return Camp::Mercenary;
-  return std::nullopt;
-}
-
-void ReadEntity(const JsonValue& root, PlayerTuning& out) {
-  const JsonValue entity = root.RequireObject("entity");
-  if (!entity.Exists()) return;
-  WarnUnknown(entity, kEntityKeys, {"entityCamp", "headBounty"});
-  ReadFloats(entity, kEntityKeys, true, out);
-  if (entity["headBounty"].Exists()) {
-    out.headBounty = entity.GetInt("headBounty", out.headBounty, JsonRange::AtLeast(0.0));
-  }
-  const std::string camp = entity.RequireString("entityCamp", "Player");
-  if (const std::optional<Camp> parsed = ParseCamp(camp)) {
+void ReadCamp(const JsonValue& entity, const JsonField<PlayerTuning>& field, PlayerTuning& out) {
+  const std::string camp = entity.RequireString(field.key, "Player");
+  if (const std::optional<Camp> parsed = engine::ValueNamed(kCampNames, camp)) {
     out.entityCamp = *parsed;
   } else {
-    entity["entityCamp"].Error("is not a known camp");
+    entity[field.key].Error("is not a known camp");
   }
+}
+
+const JsonField<PlayerTuning> kEntityFields[] = {
+    {"maxHealth", &PlayerTuning::maxHealth, "health points", kPositive},
+    {"power", &PlayerTuning::power, "damage per hit; shots use the gun's power", kNonNegative},
+    {"recoverInterval", &PlayerTuning::recoverInterval, "seconds unhurt before health recovers",
+     kNonNegative},
+    {"recoverSpeed", &PlayerTuning::recoverSpeed, "fraction of maximum health per second",
+     kNonNegative},
+    {"headBounty", &PlayerTuning::headBounty, "coins paid for killing this entity",
+     JsonRange::AtLeast(0.0), kOptional},
+    {"entityCamp", &ReadCamp, "faction: Player, Zombie or Mercenary"},
+};
+
+const JsonField<PlayerTuning> kControllerFields[] = {
+    {"radius", &PlayerTuning::radius, "metres, of the movement capsule and the hit box", kPositive,
+     kOptional},
+    {"stepOffset", &PlayerTuning::stepOffset, "metres of ledge the player walks up", kNonNegative,
+     kOptional},
+    {"slopeLimit", &PlayerTuning::slopeLimit, "degrees of the steepest walkable slope",
+     JsonRange::Between(0.0, 90.0), kOptional},
+};
+
+// Reads a section of the file with its table; a missing section keeps every default.
+template <class Fields, class Owner>
+void ReadSection(const JsonValue& section, const Fields& fields, Owner& out) {
+  if (!section.Exists()) return;
+  engine::WarnUnknownFields(section, fields);
+  engine::ReadFields(section, fields, out);
 }
 
 void ReadHeight(const JsonValue& root, PlayerTuning& out) {
   const JsonValue height = root["height"];
   if (!height.Exists()) return;
-  WarnUnknown(height, kHeightKeys);
-  ReadFloats(height, kHeightKeys, false, out.height);
+  ReadSection(height, kHeightFields, out.height);
   PlayerHeightSettings& h = out.height;
   const PlayerHeightSettings defaults;
   if (h.height_crouch >= h.height_stand) {
@@ -134,26 +131,15 @@ void ReadHeight(const JsonValue& root, PlayerTuning& out) {
   }
 }
 
-void ReadController(const JsonValue& root, PlayerTuning& out) {
-  const JsonValue controller = root["controller"];
-  if (!controller.Exists()) return;
-  WarnUnknown(controller, kControllerKeys);
-  ReadFloats(controller, kControllerKeys, false, out);
-}
-
 PlayerTuningResult ParseDocument(const engine::JsonDocument& document) {
   PlayerTuningResult result;
   const JsonValue root = document.Root();
   if (root.IsObject()) {
     root.WarnUnknownKeys({"entity", "movement", "height", "controller"});
-    ReadEntity(root, result.tuning);
-    const JsonValue movement = root["movement"];
-    if (movement.Exists()) {
-      WarnUnknown(movement, kMovementKeys);
-      ReadFloats(movement, kMovementKeys, false, result.tuning.movement);
-    }
+    ReadSection(root.RequireObject("entity"), kEntityFields, result.tuning);
+    ReadSection(root["movement"], kMovementFields, result.tuning.movement);
     ReadHeight(root, result.tuning);
-    ReadController(root, result.tuning);
+    ReadSection(root["controller"], kControllerFields, result.tuning);
     // The crouched capsule must still hold both of its caps.
     if (2.f * result.tuning.radius > result.tuning.height.height_crouch) {
       root["controller"]["radius"].Error("must be at most half of height.height_crouch");

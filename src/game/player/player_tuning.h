@@ -13,8 +13,8 @@ namespace game {
 struct PlayerTuning {
   Camp entityCamp = Camp::Player;
   float maxHealth = 100.f;
-  float power = 0.f;  // shots use the gun's power
-  int headBounty = 0;
+  float power = 0.f;            // shots use the gun's power
+  int headBounty = 0;           // coins
   float recoverInterval = 5.f;  // seconds
   float recoverSpeed = 0.04f;   // fraction of maximum health per second
   PlayerMovementSettings movement;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/base/enum_names.h"
 #include "game/core/enum_values.h"
 
 namespace game {
@@ -15,9 +16,14 @@ enum class HeightState : int32_t {
   OnCrouch = 1,
 };
 
+inline constexpr auto kHeightStateNames = std::to_array<engine::EnumName<HeightState>>({
+    {HeightState::OnStand, "OnStand"},
+    {HeightState::OnCrouch, "OnCrouch"},
+});
+
 template <>
 struct EnumValues<HeightState> {
-  static constexpr std::array values{HeightState::OnStand, HeightState::OnCrouch};
+  static constexpr auto values = engine::ValuesOf(kHeightStateNames);
 };
 
 /// Keys of the player's movement machine.
@@ -31,11 +37,19 @@ enum class MovementState : int32_t {
   Slide = 6,
 };
 
+inline constexpr auto kMovementStateNames = std::to_array<engine::EnumName<MovementState>>({
+    {MovementState::Idle, "Idle"},
+    {MovementState::Walk, "Walk"},
+    {MovementState::Rush, "Rush"},
+    {MovementState::Fall, "Fall"},
+    {MovementState::Crouch, "Crouch"},
+    {MovementState::Jump, "Jump"},
+    {MovementState::Slide, "Slide"},
+});
+
 template <>
 struct EnumValues<MovementState> {
-  static constexpr std::array values{
-      MovementState::Idle,   MovementState::Walk, MovementState::Rush, MovementState::Fall,
-      MovementState::Crouch, MovementState::Jump, MovementState::Slide};
+  static constexpr auto values = engine::ValuesOf(kMovementStateNames);
 };
 
 /// Why the hands are being put down.
@@ -59,12 +73,21 @@ enum class HandEquipState : int32_t {
   UseItem = 8,
 };
 
+inline constexpr auto kHandEquipStateNames = std::to_array<engine::EnumName<HandEquipState>>({
+    {HandEquipState::Idle, "Idle"},
+    {HandEquipState::HipFire, "HipFire"},
+    {HandEquipState::Aim, "Aim"},
+    {HandEquipState::AimFire, "AimFire"},
+    {HandEquipState::Reload, "Reload"},
+    {HandEquipState::Equip, "Equip"},
+    {HandEquipState::UnEquip, "UnEquip"},
+    {HandEquipState::Run, "Run"},
+    {HandEquipState::UseItem, "UseItem"},
+});
+
 template <>
 struct EnumValues<HandEquipState> {
-  static constexpr std::array values{
-      HandEquipState::Idle,    HandEquipState::HipFire, HandEquipState::Aim,
-      HandEquipState::AimFire, HandEquipState::Reload,  HandEquipState::Equip,
-      HandEquipState::UnEquip, HandEquipState::Run,     HandEquipState::UseItem};
+  static constexpr auto values = engine::ValuesOf(kHandEquipStateNames);
 };
 
 }  // namespace game

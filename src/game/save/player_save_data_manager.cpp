@@ -21,7 +21,6 @@ namespace game {
 namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr int kItemNameCount = 12;  // ItemNameE values 0..11
 
 int SaturatingAdd(int a, int b) {
   long long sum = static_cast<long long>(a) + b;
@@ -29,7 +28,7 @@ int SaturatingAdd(int a, int b) {
 }
 
 bool IsKnownWeapon(WeaponNameE name) {
-  return !WeaponNameToString(name).empty();
+  return !engine::NameOf(kWeaponNames, name).empty();
 }
 
 bool IsKnownSlot(GearingStatsE slot) {
@@ -43,7 +42,7 @@ void Report(std::string_view eventId, const EventData& data) {
 
 // For log lines: the member name, or the raw number of a value outside the enumeration.
 std::string WeaponLabel(WeaponNameE name) {
-  std::string_view text = WeaponNameToString(name);
+  std::string_view text = engine::NameOf(kWeaponNames, name);
   if (!text.empty()) return std::string(text);
   std::string label = "#";
   label += std::to_string(static_cast<int>(name));
@@ -51,34 +50,6 @@ std::string WeaponLabel(WeaponNameE name) {
 }
 
 }  // namespace
-
-std::string_view WeaponNameToString(WeaponNameE name) {
-  switch (name) {
-    case WeaponNameE::AKM:
-      return "AKM";
-    case WeaponNameE::M1911:
-      return "M1911";
-    case WeaponNameE::FAMAS:
-      return "FAMAS";
-    case WeaponNameE::M1A:
-      return "M1A";
-    case WeaponNameE::MP5:
-      return "MP5";
-  }
-  return {};
-}
-
-std::string_view PerkTypeToString(PerkType perk) {
-  switch (perk) {
-    case PerkType::ReduceInaccuracy:
-      return "ReduceInaccuracy";
-    case PerkType::ReduceRecoil:
-      return "ReduceRecoil";
-    case PerkType::EnhanceDamage:
-      return "EnhanceDamage";
-  }
-  return {};
-}
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle
@@ -244,7 +215,7 @@ void PlayerSaveDataManager::RepairLoadedItems() {
     kept.reserve(storage.ItemInsSaveDataList.size());
     for (const ItemInsSaveData& item : storage.ItemInsSaveDataList) {
       const int name = static_cast<int>(item.itemName);
-      if (name < 0 || name >= kItemNameCount) {
+      if (name < 0 || name >= static_cast<int>(kItemNames.size())) {
         engine::Log::Warningf("ItemSaveData.json: %s: unknown itemName %d; entry dropped", key,
                               name);
         continue;
@@ -483,7 +454,7 @@ void PlayerSaveDataManager::UnlockWeaponByCoins(WeaponNameE tWeaponName, int unl
   ShowCongratulation("武器解锁成功");
   Report(EventIdDefine::weaponUnlockEventId,
          EventData()
-             .Add(EventAttributeIdDefine::enumId, WeaponNameToString(tWeaponName))
+             .Add(EventAttributeIdDefine::enumId, engine::NameOf(kWeaponNames, tWeaponName))
              .Add(EventAttributeIdDefine::descId, "硬币解锁"));
 }
 
@@ -495,14 +466,14 @@ void PlayerSaveDataManager::UnlockWeaponByAd(WeaponNameE tWeaponName) {
   ShowCongratulation("武器解锁成功");
   Report(EventIdDefine::weaponUnlockEventId,
          EventData()
-             .Add(EventAttributeIdDefine::enumId, WeaponNameToString(tWeaponName))
+             .Add(EventAttributeIdDefine::enumId, engine::NameOf(kWeaponNames, tWeaponName))
              .Add(EventAttributeIdDefine::descId, "广告解锁"));
 }
 
 void PlayerSaveDataManager::PerkWeaponByCoins(WeaponNameE tWeaponName, int perkPrice,
                                               PerkType tPerkType) {
   const WeaponInstanceSaveData* entry = weaponSaveData.GetWeaponSaveDataByWeaponName(tWeaponName);
-  if (entry == nullptr || PerkTypeToString(tPerkType).empty()) return;
+  if (entry == nullptr || engine::NameOf(kPerkTypeNames, tPerkType).empty()) return;
   if (entry->HasPerk(tPerkType)) return;  // owned already: never charge for nothing
   if (!CheckIfHaveSuchCoins(perkPrice) || !ConsumeCoins(perkPrice)) return;
   weaponSaveData.PerkWeapon(tWeaponName, tPerkType);
@@ -511,8 +482,8 @@ void PlayerSaveDataManager::PerkWeaponByCoins(WeaponNameE tWeaponName, int perkP
   ShowCongratulation("武器升级成功");
   Report(EventIdDefine::weaponUpgradeEventId,
          EventData()
-             .Add(EventAttributeIdDefine::enumId, WeaponNameToString(tWeaponName))
-             .Add(EventAttributeIdDefine::descId, PerkTypeToString(tPerkType)));
+             .Add(EventAttributeIdDefine::enumId, engine::NameOf(kWeaponNames, tWeaponName))
+             .Add(EventAttributeIdDefine::descId, engine::NameOf(kPerkTypeNames, tPerkType)));
 }
 
 void PlayerSaveDataManager::ChangeGearWeaponStats(GearingStatsE targetGearStats,

@@ -150,9 +150,4 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   bool m_Registered = false;
 };
 
-/// The member name of a gun, e.g. "AKM"; "" for a value outside the enumeration.
-std::string_view WeaponNameToString(WeaponNameE name);
-/// The member name of a perk, e.g. "EnhanceDamage"; "" for a value outside the enumeration.
-std::string_view PerkTypeToString(PerkType perk);
-
 }  // namespace game

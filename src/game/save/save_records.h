@@ -128,8 +128,7 @@ class WeaponInstanceSaveData {
 /// gun in ascending enumeration order; a record read from a file holds exactly the file's list.
 class WeaponStorageSaveData {
  public:
-  static constexpr WeaponNameE kAllWeapons[] = {
-      WeaponNameE::AKM, WeaponNameE::M1911, WeaponNameE::FAMAS, WeaponNameE::M1A, WeaponNameE::MP5};
+  static constexpr auto kAllWeapons = engine::ValuesOf(kWeaponNames);
 
   WeaponStorageSaveData() {
     weaponInstanceSaveDatalist.reserve(std::size(kAllWeapons));

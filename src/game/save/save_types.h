@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "engine/base/enum_names.h"
 
 namespace game {
 
@@ -27,6 +30,13 @@ enum class PerkType : int32_t {
   ReduceRecoil = 1,
   EnhanceDamage = 2,
 };
+
+inline constexpr auto kPerkTypeNames = std::to_array<engine::EnumName<PerkType>>({
+    {PerkType::ReduceInaccuracy, "ReduceInaccuracy"},
+    {PerkType::ReduceRecoil, "ReduceRecoil"},
+    {PerkType::EnhanceDamage, "EnhanceDamage"},
+});
+static_assert(engine::RunsFromZero(kPerkTypeNames));
 
 /// One row of the backpack upgrade table (designer data, never written to a save file).
 struct BackpackUpgradeInfo {
