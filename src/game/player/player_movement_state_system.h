@@ -23,7 +23,7 @@ struct PlayerMovementSettings {
   float walkSpeedGrounded = 7.f;  // the base of every other speed
   float rushSpeedMultiplier = 1.5f;
   float crouchSpeedMultiplier = 0.6f;
-  float airborneControl = 0.15f;          // air target speed once the take-off speed is lost
+  float airborneControl = 0.15f;          // m/s: air target speed once the take-off speed is lost
   float accelerationFactor = 0.5f;        // smoothing seconds towards walking and sprinting
   float decelerationFactor = 1.f;         // smoothing seconds towards rest
   float airVelLerpFactor = 5.f;           // per second
@@ -36,11 +36,11 @@ struct PlayerMovementSettings {
   float slideTargetSpeedMultiplier = 0.2f;  // × walk speed
   float enterSlideImpulseVel = 4.f;         // × walk speed
   float walkStepLength = 0.f;               // seconds between footsteps
-  float walkImpulse = 0.f;
-  float runStepLength = 0.f;
-  float runImpulse = 0.f;
-  float crouchStepLength = 0.f;
-  float crouchImpulse = 0.f;
+  float walkImpulse = 0.f;                  // added to the arm spring velocity per footstep
+  float runStepLength = 0.f;                // seconds between footsteps while sprinting
+  float runImpulse = 0.f;                   // the same per sprinting footstep
+  float crouchStepLength = 0.f;             // seconds between footsteps while crouched
+  float crouchImpulse = 0.f;                // the same per crouched footstep
 };
 
 /// Moves the player's body: fills the movement machine with its states, transitions and

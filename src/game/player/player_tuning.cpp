@@ -55,16 +55,16 @@ const JsonField<Movement> kMovementFields[] = {
      kNonNegative, kOptional},
     {"walkStepLength", &Movement::walkStepLength, "seconds between footsteps while walking",
      kPositive, kOptional},
-    {"walkImpulse", &Movement::walkImpulse, "strength of each footstep pulse while walking",
-     kNonNegative, kOptional},
+    {"walkImpulse", &Movement::walkImpulse,
+     "added to the arm spring velocity at each footstep while walking", kNonNegative, kOptional},
     {"runStepLength", &Movement::runStepLength, "seconds between footsteps while sprinting",
      kPositive, kOptional},
-    {"runImpulse", &Movement::runImpulse, "strength of each footstep pulse while sprinting",
-     kNonNegative, kOptional},
+    {"runImpulse", &Movement::runImpulse,
+     "added to the arm spring velocity at each footstep while sprinting", kNonNegative, kOptional},
     {"crouchStepLength", &Movement::crouchStepLength, "seconds between footsteps while crouched",
      kPositive, kOptional},
-    {"crouchImpulse", &Movement::crouchImpulse, "strength of each footstep pulse while crouched",
-     kNonNegative, kOptional},
+    {"crouchImpulse", &Movement::crouchImpulse,
+     "added to the arm spring velocity at each footstep while crouched", kNonNegative, kOptional},
 };
 
 const JsonField<PlayerHeightSettings> kHeightFields[] = {
