@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -23,6 +24,23 @@ constexpr Uint32 kMinimisedPauseMs = 10;
 
 SDL_Window* AsWindow(void* window) {
   return static_cast<SDL_Window*>(window);
+}
+
+// When every real driver fails (a stale DISPLAY naming no X server), SDL falls back to drivers
+// that draw to memory: the window would be invisible and the run would never end. Only a
+// developer who asked for one by name gets it.
+bool IsOffscreenDriver(const std::string& driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && asked[0] != '\0') return false;
+  return driver == "offscreen" || driver == "dummy";
+}
+
+std::string NamedDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return std::string(name) + "=" + value;
+  }
+  return "no variable";
 }
 
 bool IsOverlayToggle(const SDL_Event& e) {
@@ -71,6 +89,8 @@ bool WindowHost::Open(const WindowSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("SDL video did not start: ") + SDL_GetError());
   m_SdlVideo = true;
+  if (IsOffscreenDriver(SDL_GetCurrentVideoDriver()))
+    return fail(NamedDisplay() + " names no display any video driver can open");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -44,7 +44,9 @@ class WindowHost {
   static bool DisplayNamed();
 
   /// Creates the window, context and renderer. False with error() set to a one-line reason;
-  /// everything opened so far is closed again.
+  /// everything opened so far is closed again. A window only SDL's offscreen or dummy driver
+  /// could give (no real display reachable) counts as a failure unless SDL_VIDEODRIVER asked
+  /// for that driver.
   bool Open(const WindowSettings& settings);
   const std::string& error() const { return m_Error; }
   bool isOpen() const { return m_Window != nullptr; }
