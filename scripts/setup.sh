@@ -9,6 +9,7 @@ packages=(
   # libraries
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libstb-dev
   libsdl2-dev libsdl2-mixer-dev libglew-dev libgl-dev libimgui-dev
+  libfreetype-dev
   # the interface font, and a virtual display with software OpenGL for window tests and
   # screenshots on machines without a screen
   fonts-wqy-microhei xvfb xauth libgl1-mesa-dri

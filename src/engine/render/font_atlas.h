@@ -24,9 +24,11 @@ struct GlyphMetrics {
   bool inAtlas = false;  // false for blanks, or when the atlas is full (advance still valid)
 };
 
-/// The interface font (WenQuanYi Micro Hei) rasterised on demand into one 8-bit coverage
-/// atlas. Works without a GL context: the renderer uploads the pixels when they change, and
-/// headless code can still measure text. Main thread only.
+/// The interface font (WenQuanYi Micro Hei by default) rasterised on demand into one 8-bit
+/// coverage atlas. Font files are outside input: they are read only when they are regular files
+/// of a sane size and parsed by FreeType, which is hardened against hostile fonts. Works without a
+/// GL context: the renderer uploads the pixels when they change, and headless code can still
+/// measure text. Main thread only.
 class FontAtlas {
  public:
   static constexpr int kAtlasSize = 2048;      // pixels per side
@@ -41,10 +43,14 @@ class FontAtlas {
   /// The first installed candidate for the default font, or "" when none is.
   static std::string FindDefaultFontPath();
 
-  /// Loads `overridePath`, or the default font when it is empty. A missing or unreadable font
-  /// is logged as an error once and gives false; the atlas then has no glyphs and text is
-  /// skipped, but nothing else fails.
+  /// Loads `overridePath`, or the default font when it is empty. A requested font that cannot
+  /// be used (missing, a folder, not a font, damaged) is one error line naming the file and the
+  /// reason, and the default font is loaded instead. True when some font is loaded (path()
+  /// names it); false, after saying so, only when the default font is missing or bad too: the
+  /// atlas then has no glyphs and text is skipped, but nothing else fails.
   bool Load(std::string_view overridePath = {});
+  /// As Load, falling back to `defaultPath` instead of the installed default ("" = none).
+  bool Load(std::string_view overridePath, const std::string& defaultPath);
   bool loaded() const { return m_Font != nullptr; }
   const std::string& path() const { return m_Path; }
 
@@ -81,6 +87,8 @@ class FontAtlas {
   static float RoundSize(float pixelSize);
   static float ExactSize(float pixelSize);
   bool Pack(int width, int height, int& x, int& y);
+  bool Adopt(std::unique_ptr<FontData> font, const std::string& path);
+  void WarnUndrawable(char32_t codepoint, const char* reason);
 
   std::unique_ptr<FontData> m_Font;
   std::string m_Path;
@@ -90,6 +98,7 @@ class FontAtlas {
   std::uint32_t m_Revision = 0;
   int m_DirtyFirst = 0, m_DirtyLast = 0;  // rows
   bool m_FullLogged = false;
+  bool m_GlyphErrorLogged = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/ui/font_metrics.h"
 
-#include <system_error>
-
 namespace engine {
 
 namespace {
@@ -38,22 +36,6 @@ void FontMetrics::SetCurrent(const IFontMetrics* metrics) {
 
 unsigned FontMetrics::version() {
   return s_Version;
-}
-
-std::filesystem::path FindFontPath(std::string_view setting) {
-  std::error_code error;
-  if (!setting.empty() && std::filesystem::is_regular_file(setting, error)) {
-    return std::filesystem::path(setting);
-  }
-  static constexpr std::string_view kKnownPlaces[] = {
-      "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-      "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
-      "/usr/local/share/fonts/wqy-microhei.ttc",
-  };
-  for (std::string_view place : kKnownPlaces) {
-    if (std::filesystem::is_regular_file(place, error)) return std::filesystem::path(place);
-  }
-  return {};
 }
 
 }  // namespace engine

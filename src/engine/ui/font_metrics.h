@@ -1,8 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <string_view>
-
 namespace engine {
 
 /// Glyph measurements the text layout needs, in interface units for a font size in interface
@@ -43,9 +40,5 @@ struct FontMetrics {
 bool IsCjk(char32_t codepoint);
 /// Drawn a full em wide by the monospace metrics.
 bool IsWide(char32_t codepoint);
-
-/// The interface font: `setting` when it names a readable file, else the first of the usual
-/// places of WenQuanYi Micro Hei. Empty when none is found.
-std::filesystem::path FindFontPath(std::string_view setting);
 
 }  // namespace engine
