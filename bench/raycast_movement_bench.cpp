@@ -13,6 +13,7 @@
 namespace {
 
 constexpr float kSpacing = 2.f;  // metres between the standing colliders
+constexpr float kCrowdX = 20.f;  // metres; the crowd stands beside the shot, not in its way
 
 void BM_Raycast_AfterMovement(benchmark::State& state) {
   engine::Engine engine;
@@ -27,8 +28,8 @@ void BM_Raycast_AfterMovement(benchmark::State& state) {
   std::vector<engine::Transform*> standing;
   for (int i = 0; i < count; ++i) {
     engine::GameObject* object = engine::GameObject::Create("standing");
-    object->transform()->SetPosition(
-        {static_cast<float>(i % 32) * kSpacing, 1.f, 10.f + static_cast<float>(i / 32) * kSpacing});
+    object->transform()->SetPosition({kCrowdX + static_cast<float>(i % 32) * kSpacing, 1.f,
+                                      static_cast<float>(i / 32) * kSpacing});
     object->AddComponent<engine::SphereCollider>()->SetRadius(0.4f);
     standing.push_back(object->transform());
   }

@@ -144,7 +144,14 @@ bool MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<int> ind
 namespace detail {
 
 ColliderBody::ColliderBody(Collider& collider) : owner(collider) {}
-ColliderBody::~ColliderBody() = default;
+
+ColliderBody::~ColliderBody() {
+  if (watching) owner.transform()->RemovePoseWatcher(*this);
+}
+
+void ColliderBody::OnPoseChanged() {
+  if (pendingIndex < 0) PhysicsAccess::QueueSync(owner);
+}
 
 ShapeParams PhysicsAccess::CapsuleParams(float radius, float height, int axis,
                                          const glm::vec3& scale) {

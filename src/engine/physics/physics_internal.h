@@ -9,6 +9,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/scene/transform.h"
+
 namespace engine {
 
 class Collider;
@@ -43,9 +45,12 @@ struct ShapeParams {
 
 /// The Bullet side of a collider. Every collider is a btRigidBody: massless (static or
 /// kinematic) unless a non-kinematic Rigidbody drives it.
-struct ColliderBody {
+struct ColliderBody final : Transform::PoseWatcher {
   explicit ColliderBody(Collider& owner);
-  ~ColliderBody();
+  ~ColliderBody() override;
+
+  /// Queues the collider for the next re-read (moving colliders watch their transform).
+  void OnPoseChanged() override;
 
   Collider& owner;
   std::unique_ptr<btCollisionShape> shape;
@@ -61,6 +66,8 @@ struct ColliderBody {
   int layer = -1;
   int registeredIndex = -1;
   int movingIndex = -1;
+  int pendingIndex = -1;  // in the world's queue of colliders to re-read, or -1
+  bool watching = false;  // linked into its transform's watchers
   bool inWorld = false;
 };
 
@@ -94,6 +101,7 @@ struct PhysicsAccess {
   static void Reregister(Collider& collider, PhysicsWorld& world);
   static void BindRigidbody(Rigidbody& body, Collider& collider);
   static void SyncWorld(PhysicsWorld& world);
+  static void QueueSync(Collider& collider);
 };
 
 }  // namespace detail

@@ -87,9 +87,10 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<Collider*> registered;  // unordered; results are sorted by id where it matters
-  std::vector<Collider*> moving;      // non-static colliders, re-read before queries and steps
-  // Transform::poseSerial() when `moving` was last re-read; 0 forces the next re-read.
-  std::uint64_t syncedPoseSerial = 0;
+  std::vector<Collider*> moving;      // non-static colliders and rigid bodies
+  // Moving colliders whose pose or layer changed since they were last re-read; a query or step
+  // re-reads just these. Never longer than `moving`, whose capacity it keeps.
+  std::vector<Collider*> pending;
   std::vector<Collider*> scratch;  // overlap candidates
   btAlignedObjectArray<const btDbvtNode*> stack;
 
@@ -130,6 +131,7 @@ PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
   RehearseContacts(impl.world);
   impl.registered.reserve(kInitialCapacity);
   impl.moving.reserve(kInitialCapacity);
+  impl.pending.reserve(kInitialCapacity);
   impl.scratch.reserve(kInitialCapacity);
   impl.events.reserve(64);
   impl.stack.reserve(128);
@@ -157,9 +159,11 @@ PhysicsWorld::~PhysicsWorld() {
   Impl& impl = *m_Impl;
   // Colliders that outlive the world fall back out of physics instead of dangling.
   for (Collider* c : impl.registered) {
-    if (c->m_Body && c->m_Body->inWorld) impl.world.removeRigidBody(c->m_Body->body.get());
-    c->m_Body->inWorld = false;
-    c->m_Body->registeredIndex = c->m_Body->movingIndex = -1;
+    detail::ColliderBody& b = *c->m_Body;
+    if (b.inWorld) impl.world.removeRigidBody(b.body.get());
+    if (b.watching) c->transform()->RemovePoseWatcher(b);
+    b.inWorld = b.watching = false;
+    b.registeredIndex = b.movingIndex = b.pendingIndex = -1;
     c->m_World = nullptr;
   }
   if (impl.EngineAlive()) {
@@ -191,6 +195,11 @@ void PhysicsWorld::Register(Collider& collider) {
   if (!collider.isStatic() || collider.m_Rigidbody != nullptr) {
     b.movingIndex = static_cast<int>(impl.moving.size());
     impl.moving.push_back(&collider);
+    if (impl.pending.capacity() < impl.moving.capacity()) {
+      impl.pending.reserve(impl.moving.capacity());
+    }
+    collider.transform()->AddPoseWatcher(b);
+    b.watching = true;
   }
   if (!b.body || collider.m_ShapeDirty) {
     PhysicsAccess::BuildShape(collider, glm::abs(collider.transform()->lossyScale()));
@@ -215,17 +224,22 @@ void PhysicsWorld::Unregister(Collider& collider) {
   };
   swapRemove(impl.registered, b.registeredIndex, &detail::ColliderBody::registeredIndex);
   swapRemove(impl.moving, b.movingIndex, &detail::ColliderBody::movingIndex);
+  swapRemove(impl.pending, b.pendingIndex, &detail::ColliderBody::pendingIndex);
+  if (b.watching) collider.transform()->RemovePoseWatcher(b);
+  b.watching = false;
   collider.m_World = nullptr;
 }
 
 void PhysicsWorld::SyncMoving() {
-  // Back-to-back queries (a burst of hit-scan rays, every brain's sight check) skip the re-read
-  // while no pose or layer has changed since the last one.
-  Impl& impl = *m_Impl;
-  const std::uint64_t serial = Transform::poseSerial();
-  if (serial == impl.syncedPoseSerial && serial != 0) return;
-  for (Collider* c : impl.moving) PhysicsAccess::Sync(*c, false);
-  impl.syncedPoseSerial = Transform::poseSerial();
+  // A query after one actor stepped re-reads that actor's colliders, not the crowd's, and
+  // back-to-back queries re-read nothing.
+  std::vector<Collider*>& pending = m_Impl->pending;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    Collider* c = pending[i];
+    c->m_Body->pendingIndex = -1;
+    PhysicsAccess::Sync(*c, false);
+  }
+  pending.clear();
 }
 
 void PhysicsWorld::RefreshFilters() {
@@ -537,6 +551,13 @@ void PhysicsWorld::ResetLayerCollisionMatrix() {
 
 void detail::PhysicsAccess::SyncWorld(PhysicsWorld& world) {
   world.SyncMoving();
+}
+
+void detail::PhysicsAccess::QueueSync(Collider& collider) {
+  if (collider.m_World == nullptr) return;
+  std::vector<Collider*>& pending = collider.m_World->m_Impl->pending;
+  collider.m_Body->pendingIndex = static_cast<int>(pending.size());
+  pending.push_back(&collider);
 }
 
 void detail::PhysicsAccess::ContactTest(Collider& collider,

@@ -92,8 +92,10 @@ void GameObject::SetLayer(int layer) {
     Log::Errorf("GameObject: layer %d of \"%s\" is outside 0..31", layer, m_Name.c_str());
     return;
   }
-  if (m_Layer != layer) Transform::NotePoseChange();
+  if (m_Layer == layer) return;
+  Transform::NotePoseChange();
   m_Layer = layer;
+  m_Transform.NotifyPoseWatchers();
 }
 
 bool GameObject::isDestroyRequested() const {

@@ -329,9 +329,31 @@ void Transform::SetAsLastSibling() {
 
 void Transform::MarkDirty() {
   ++s_PoseSerial;
-  if (m_WorldDirty) return;  // a dirty transform's descendants are dirty already
+  // A dirty transform's descendants are dirty already, and its watchers were told when it
+  // became dirty: nobody has read the pose since.
+  if (m_WorldDirty) return;
   m_WorldDirty = true;
+  NotifyPoseWatchers();
   for (Transform* child : m_Children) child->MarkDirty();
+}
+
+void Transform::AddPoseWatcher(PoseWatcher& watcher) {
+  watcher.m_NextWatcher = m_Watchers;
+  m_Watchers = &watcher;
+}
+
+void Transform::RemovePoseWatcher(PoseWatcher& watcher) {
+  for (PoseWatcher** link = &m_Watchers; *link != nullptr; link = &(*link)->m_NextWatcher) {
+    if (*link == &watcher) {
+      *link = watcher.m_NextWatcher;
+      watcher.m_NextWatcher = nullptr;
+      return;
+    }
+  }
+}
+
+void Transform::NotifyPoseWatchers() {
+  for (PoseWatcher* w = m_Watchers; w != nullptr; w = w->m_NextWatcher) w->OnPoseChanged();
 }
 
 void Transform::UpdateWorld() const {

@@ -31,6 +31,25 @@ class Transform final : public Trackable {
   static std::uint64_t poseSerial() { return s_PoseSerial; }
   static void NotePoseChange() { ++s_PoseSerial; }
 
+  /// Told when the world pose of the transform it watches may have changed (its own change, an
+  /// ancestor's, a new parent) or its object's layer did, at least once after each time the
+  /// world pose was read. Lets a mirror of poses (physics) re-read only what moved. Watchers
+  /// are linked through themselves, so watching never allocates; one must not add or remove
+  /// watchers from inside OnPoseChanged.
+  class PoseWatcher {
+   public:
+    virtual ~PoseWatcher() = default;
+    virtual void OnPoseChanged() = 0;
+
+   private:
+    friend class Transform;
+    PoseWatcher* m_NextWatcher = nullptr;
+  };
+  void AddPoseWatcher(PoseWatcher& watcher);
+  void RemovePoseWatcher(PoseWatcher& watcher);
+  /// Tells this transform's watchers (a layer change, which is not a pose change).
+  void NotifyPoseWatchers();
+
   GameObject* gameObject() const { return m_GameObject; }
   Handle<Transform> handle() const { return Handle<Transform>::From(this); }
 
@@ -127,6 +146,7 @@ class Transform final : public Trackable {
   GameObject* m_GameObject;
   Transform* m_Parent = nullptr;
   std::vector<Transform*> m_Children;  // sibling order
+  PoseWatcher* m_Watchers = nullptr;
 
   glm::vec3 m_LocalPosition{0.f};
   glm::quat m_LocalRotation{1.f, 0.f, 0.f, 0.f};

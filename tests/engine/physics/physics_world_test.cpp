@@ -100,6 +100,44 @@ TEST_F(PhysicsQueries, BackToBackQueriesSeeAMoveOfAnAncestor) {
   EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
 }
 
+// Colliders are re-read only when their own pose changed, so every way a pose changes must
+// reach them: through a parent, a new parent, and after the collider was filed anew or shared
+// its object with a collider that went away.
+TEST_F(PhysicsQueries, EveryWayAColliderMovesIsSeenByTheNextQuery) {
+  engine::GameObject* carrier = engine::GameObject::Create("carrier");
+  engine::BoxCollider* box = Box({0.f, 0.f, 10.f}, {1.f, 1.f, 1.f});
+  box->transform()->SetParent(carrier->transform());
+  auto* sphere = box->gameObject()->AddComponent<engine::SphereCollider>();
+  sphere->SetRadius(0.1f);
+  for (int i = 0; i < 2; ++i) {
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    box->SetStatic(true);
+    box->SetStatic(false);
+  }
+  auto distance = [&] {
+    RaycastHit hit;
+    return world.Raycast({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, 100.f, hit) && hit.collider == box
+               ? hit.distance
+               : -1.f;
+  };
+  EXPECT_NEAR(distance(), 9.5f, 1e-3f);
+  carrier->transform()->SetPosition({0.f, 0.f, -2.f});
+  EXPECT_NEAR(distance(), 7.5f, 1e-3f);
+
+  engine::GameObject::Destroy(sphere);
+  engine.Tick();
+  carrier->transform()->SetPosition({0.f, 0.f, -4.f});
+  EXPECT_NEAR(distance(), 5.5f, 1e-3f);
+
+  engine::GameObject* other = engine::GameObject::Create("other");
+  other->transform()->SetPosition({0.f, 0.f, 10.f});
+  box->transform()->SetParent(other->transform(), false);
+  EXPECT_NEAR(distance(), 19.5f, 1e-3f);
+  other->transform()->SetPosition({0.f, 0.f, 1.f});
+  EXPECT_NEAR(distance(), 10.5f, 1e-3f);
+}
+
 TEST_F(PhysicsQueries, QueriesSeeCurrentTransformsAndOnlyEnabledColliders) {
   engine::BoxCollider* mover = Box({0.f, 0.f, 10.f}, {1.f, 1.f, 1.f});
   engine::BoxCollider* wall = Box({0.f, 0.f, 30.f}, {1.f, 1.f, 1.f}, kObstacle, true);
