@@ -6,7 +6,9 @@
 #include <imgui.h>
 
 #include "engine/base/log.h"
+#include "engine/input/screen_mapping.h"
 #include "engine/loop/engine.h"
+#include "engine/platform/dev_overlay_placement.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/renderer.h"
 
@@ -55,7 +57,18 @@ void DevOverlay::Draw(const Engine& engine, const FrameTimeStats& frames,
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+  // Widgets are placed in drawable pixels, Dear ImGui in window points; they differ on a
+  // high-density screen.
+  const glm::vec2 pixels = ScreenMapping::Current().pixelSize;
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const glm::vec2 pointsPerPixel = display.x > 0.f && display.y > 0.f
+                                       ? glm::vec2(display.x, display.y) / pixels
+                                       : glm::vec2(1.f);
+  m_Occupied.clear();
+  DevOverlayPlacement::CollectVisibleWidgets(m_Occupied);
+  const glm::vec2 at =
+      DevOverlayPlacement::Choose(pixels, m_Size / pointsPerPixel, m_Occupied) * pointsPerPixel;
+  ImGui::SetNextWindowPos(ImVec2(at.x, at.y), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.75f);
   if (ImGui::Begin("Developer", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
     const float last = frames.last();
@@ -68,6 +81,8 @@ void DevOverlay::Draw(const Engine& engine, const FrameTimeStats& frames,
     ImGui::Text("meshes %d (culled %d)  particles %d  point lights %d", render.meshInstances,
                 render.culled, render.particles, render.pointLights);
     ImGui::Text("entities %d  components %d", engine.objectCount(), engine.componentCount());
+    const ImVec2 size = ImGui::GetWindowSize();
+    m_Size = {size.x, size.y};
   }
   ImGui::End();
   ImGui::Render();

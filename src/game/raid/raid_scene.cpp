@@ -24,6 +24,7 @@
 #include "game/player/player_entity.h"
 #include "game/player/player_factory.h"
 #include "game/player/player_input.h"
+#include "game/raid/raid_controls_placement.h"
 #include "game/resources/game_layers.h"
 #include "game/ui/raid/crosshair_placeholder.h"
 
@@ -31,8 +32,6 @@ namespace game {
 namespace {
 
 constexpr glm::vec2 kReference = engine::ScreenMapping::kReferenceResolution;
-constexpr float kKnobFraction = 0.8f;  // knob diameter per stick radius
-constexpr float kLabelSize = 26.f;     // interface units
 constexpr glm::vec4 kBaseColour{1.f, 1.f, 1.f, 0.3f};
 constexpr glm::vec4 kKnobColour{1.f, 1.f, 1.f, 0.45f};
 constexpr glm::vec4 kFireKnobColour{1.f, 0.35f, 0.3f, 0.5f};
@@ -175,10 +174,11 @@ RaidControlsLayout FromDocument(const engine::JsonDocument& document, bool read)
     layout.errorCount = document.ErrorCount();
     return layout;
   }
-  root.WarnUnknownKeys({"rotRange", "reactSpeed", "sticks", "buttons"});
+  root.WarnUnknownKeys({"rotRange", "reactSpeed", "margin", "sticks", "buttons"});
   layout.rotRange = ReadVector2(root["rotRange"], layout.rotRange, engine::JsonRange::AtLeast(0.0));
   layout.reactSpeed =
       root.GetFloat("reactSpeed", layout.reactSpeed, engine::JsonRange::GreaterThan(0.0));
+  layout.margin = root.GetFloat("margin", layout.margin, engine::JsonRange::Between(0.0, 200.0));
   for (const engine::JsonValue& entry : root.RequireArray("sticks").Elements()) {
     ParseStick(entry, layout);
   }
@@ -187,15 +187,6 @@ RaidControlsLayout FromDocument(const engine::JsonDocument& document, bool read)
   }
   layout.errorCount = document.ErrorCount();
   return layout;
-}
-
-// Fixed controls keep their distance to the nearest screen edge, so on a wider or narrower
-// screen the thumbs find them where they were.
-void PlaceAtPoint(engine::RectTransform& rect, const glm::vec2& point) {
-  const glm::vec2 anchor{point.x > kReference.x * 0.5f ? 1.f : 0.f,
-                         point.y > kReference.y * 0.5f ? 1.f : 0.f};
-  rect.SetAnchors(anchor, anchor);
-  rect.SetAnchoredPosition(point - anchor * kReference);
 }
 
 engine::RectTransform* MakeRect(const char* name, engine::Transform* parent) {
@@ -212,15 +203,16 @@ engine::Image* AddImage(engine::RectTransform& rect, engine::SpriteShape shape,
   return image;
 }
 
-void AddLabel(engine::RectTransform& parent, std::string_view label) {
-  if (label.empty()) return;
+engine::Text* AddLabel(engine::RectTransform& parent, std::string_view label) {
+  if (label.empty()) return nullptr;
   engine::RectTransform* rect = MakeRect("Label", parent.transform());
   rect->StretchToParent();
   auto* text = rect->gameObject()->AddComponent<engine::Text>();
   text->SetText(label);
-  text->SetFontSize(kLabelSize);
+  text->SetFontSize(RaidControlsFitter::kLabelSize);
   text->SetAlignment(engine::TextAlignment::MiddleCenter);
   text->color = kLabelColour;
+  return text;
 }
 
 const char* StickName(StickType type) {
@@ -253,36 +245,14 @@ const char* ButtonName(ButtonType type) {
   return "Button";
 }
 
-void BuildStick(engine::Transform& canvas, const RaidStickLayout& stick,
-                const RaidControlsLayout& layout) {
-  engine::RectTransform* area = MakeRect(StickName(stick.type), &canvas);
-  glm::vec2 areaMin;
-  glm::vec2 areaSize;
-  if (stick.stretched) {
-    area->SetAnchors(stick.anchorMin, stick.anchorMax);
-    area->SetSizeDelta(glm::vec2(0.f));
-    areaMin = stick.anchorMin * kReference;
-    areaSize = (stick.anchorMax - stick.anchorMin) * kReference;
-  } else {
-    PlaceAtPoint(*area, stick.center);
-    area->SetSizeDelta(stick.size);
-    areaMin = stick.center - stick.size * 0.5f;
-    areaSize = stick.size;
-  }
-  // The area's pivot is where the base rests, so the base's local (0, 0) is its resting place
-  // and a dynamic base moves by the finger's point in the area's own space.
-  const glm::vec2 rest = stick.hasBase ? stick.base : areaMin + areaSize * 0.5f;
-  const glm::vec2 pivot = (rest - areaMin) / areaSize;
-  area->SetPivot(pivot);
-  if (!stick.stretched) PlaceAtPoint(*area, rest);
+// Places nothing: the fitter lays the controls out for the screen they are shown on.
+RaidControlsFitter::StickWidgets BuildStick(engine::Transform& parent, const RaidStickLayout& stick,
+                                            const RaidControlsLayout& layout) {
+  engine::RectTransform* area = MakeRect(StickName(stick.type), &parent);
   // The area itself is invisible but catches the fingers.
   AddImage(*area, engine::SpriteShape::Rect, kInvisible, true);
-
   engine::RectTransform* base = MakeRect("Base", area->transform());
-  base->SetAnchors(pivot, pivot);
-  base->SetSizeDelta(glm::vec2(stick.maxLength * 2.f));
   engine::RectTransform* knob = MakeRect("Knob", base->transform());
-  knob->SetSizeDelta(glm::vec2(stick.maxLength * kKnobFraction));
   if (stick.drawBase) {
     AddImage(*base, engine::SpriteShape::Ring, kBaseColour, false);
     AddImage(*knob, engine::SpriteShape::Circle,
@@ -301,16 +271,19 @@ void BuildStick(engine::Transform& canvas, const RaidStickLayout& stick,
   handler->offsetCullThreshold = stick.offsetCullThreshold;
   handler->rotRange = layout.rotRange;
   handler->reactSpeed = layout.reactSpeed;
+  return {handler->imgTouchRectTransform, handler->imgBkTransform, handler->imgCtrlTransform,
+          engine::Handle<TouchHandler>::From(handler)};
 }
 
-void BuildButton(engine::Transform& canvas, const RaidButtonLayout& layout) {
-  engine::RectTransform* rect = MakeRect(ButtonName(layout.type), &canvas);
-  PlaceAtPoint(*rect, layout.center);
-  rect->SetSizeDelta(glm::vec2(layout.diameter));
+RaidControlsFitter::ButtonWidgets BuildButton(engine::Transform& parent,
+                                              const RaidButtonLayout& layout) {
+  engine::RectTransform* rect = MakeRect(ButtonName(layout.type), &parent);
   AddImage(*rect, engine::SpriteShape::Circle,
            layout.type == ButtonType::Fire ? kFireButtonColour : kButtonColour, true);
-  AddLabel(*rect, layout.label);
+  engine::Text* label = AddLabel(*rect, layout.label);
   rect->gameObject()->AddComponent<SimpleButton>()->SetButtonType(layout.type);
+  return {engine::Handle<engine::RectTransform>::From(rect),
+          engine::Handle<engine::Text>::From(label)};
 }
 
 }  // namespace
@@ -416,9 +389,18 @@ engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout)
   root->SetActive(false);
   root->AddComponent<engine::Canvas>()->SetSortingOrder(kRaidCanvasSortingOrder);
   if (engine::EventSystem::current() == nullptr) root->AddComponent<engine::EventSystem>();
+  // The controls stay inside the safe area, clear of notches and rounded corners.
+  engine::RectTransform* controls = MakeRect("Controls", root->transform());
+  controls->gameObject()->AddComponent<engine::SafeArea>();
+  auto* fitter = controls->gameObject()->AddComponent<RaidControlsFitter>();
+  fitter->layout = layout;
   // Later siblings lie on top: the look pad under everything, the buttons above the sticks.
-  for (const RaidStickLayout& stick : layout.sticks) BuildStick(*root->transform(), stick, layout);
-  for (const RaidButtonLayout& button : layout.buttons) BuildButton(*root->transform(), button);
+  for (const RaidStickLayout& stick : layout.sticks) {
+    fitter->sticks.push_back(BuildStick(*controls->transform(), stick, layout));
+  }
+  for (const RaidButtonLayout& button : layout.buttons) {
+    fitter->buttons.push_back(BuildButton(*controls->transform(), button));
+  }
   CrosshairPlaceholder::Build(*root->transform());
   root->SetActive(true);
   return root;

@@ -25,7 +25,7 @@ class PlayerEntity;
 
 /// One touch area of the raid's controls. Points are reference-canvas units from the
 /// bottom-left (1920 x 1080); an area is either stretched between anchors (fractions of the
-/// screen) or a fixed rectangle around `center`.
+/// safe area) or a fixed rectangle around `center`.
 struct RaidStickLayout {
   StickType type = StickType::Move;
   bool stretched = true;
@@ -56,6 +56,7 @@ struct RaidControlsLayout {
 
   glm::vec2 rotRange{3.f, 5.f};  // degrees
   float reactSpeed = 5.f;        // per second
+  float margin = 40.f;           // interface units every control keeps from the safe area's edges
   std::vector<RaidStickLayout> sticks;
   std::vector<RaidButtonLayout> buttons;
   int errorCount = 0;
@@ -82,7 +83,7 @@ class RaidPlayerSpawn final : public engine::Component {
 /// already draw themselves are left alone.
 class RaidLevelDressing final : public engine::Component {
  public:
-  static constexpr float kCrateSize = 1.5f;   // metres: no side longer is a crate
+  static constexpr float kCrateSize = 1.5f;  // metres: no side longer is a crate
   static constexpr float kSlabHeight = 1.f;  // metres: no thicker and wide is a floor or roof
 
  protected:
