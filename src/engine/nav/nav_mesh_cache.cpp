@@ -8,6 +8,7 @@
 #include "engine/base/data_folder.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/nav/nav_tile_check.h"
 
 namespace engine {
 
@@ -35,6 +36,26 @@ std::uint64_t Checksum(const unsigned char* data, std::size_t size) {
   return Fnv1a64(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
+// The envelope and then the tile inside it; a rejected file is logged with what happens
+// instead (`otherwise`) and leaves the payload empty.
+NavCacheCheck Accept(std::string_view file, std::uint64_t contentHash,
+                     std::vector<std::uint8_t>& payload, const std::string& label,
+                     const char* otherwise) {
+  NavCacheCheck check = NavMeshCache::Decode(file, contentHash, payload);
+  if (check == NavCacheCheck::Ok) {
+    if (const NavTileCheck tile = CheckNavTile(payload); tile != NavTileCheck::Ok) {
+      Log::Warningf("NavMesh: %s holds a bad tile (%s); %s", label.c_str(), ToString(tile),
+                    otherwise);
+      payload.clear();
+      return NavCacheCheck::BadTile;
+    }
+    return check;
+  }
+  Log::Warningf("NavMesh: %s unusable (%s); %s", label.c_str(), ToString(check), otherwise);
+  payload.clear();
+  return check;
+}
+
 }  // namespace
 
 const char* ToString(NavCacheCheck check) {
@@ -55,6 +76,8 @@ const char* ToString(NavCacheCheck check) {
       return "content hash mismatch";
     case NavCacheCheck::PayloadCorrupt:
       return "payload corrupt";
+    case NavCacheCheck::BadTile:
+      return "bad tile";
   }
   return "unknown";
 }
@@ -94,14 +117,11 @@ NavCacheCheck NavMeshCache::Decode(std::string_view file, std::uint64_t contentH
 
 NavCacheCheck NavMeshCache::Read(std::uint64_t contentHash, std::vector<std::uint8_t>& payload) {
   const std::string name = FileName(contentHash);
+  payload.clear();
   if (!DataFolder::Exists(name)) return NavCacheCheck::Missing;
   std::optional<std::string> file = DataFolder::ReadText(name);
   if (!file) return NavCacheCheck::Missing;
-  const NavCacheCheck check = Decode(*file, contentHash, payload);
-  if (check != NavCacheCheck::Ok) {
-    Log::Warningf("NavMesh: cache %s unusable (%s); rebuilding", name.c_str(), ToString(check));
-  }
-  return check;
+  return Accept(*file, contentHash, payload, "cache " + name, "rebuilding");
 }
 
 bool NavMeshCache::Write(std::uint64_t contentHash, const std::vector<std::uint8_t>& payload) {

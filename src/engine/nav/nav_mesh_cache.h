@@ -18,15 +18,16 @@ enum class NavCacheCheck : std::uint8_t {
   SizeMismatch,    // file size differs from header + payload size
   HashMismatch,    // baked from other content than asked for
   PayloadCorrupt,  // payload checksum does not match
+  BadTile,         // the payload is no tile Detour can safely take
 };
 
 /// Text for logs: "size mismatch", "payload corrupt", ...
 const char* ToString(NavCacheCheck check);
 
 /// Baked navmeshes kept in the data folder, one file per content hash
-/// (`navmesh-<16 hex digits>.bin`). A file is trusted only after its header checks out: magic,
+/// (`navmesh-<16 hex digits>.bin`). A file is trusted only after its header checks out (magic,
 /// format version, payload size against the file size, the content hash it was baked from,
-/// and a checksum of the payload. Writes are crash-safe (temporary file, sync, rename).
+/// and a checksum of the payload) and its payload passes CheckNavTile. Writes are crash-safe (temporary file, sync, rename).
 class NavMeshCache {
  public:
   static constexpr std::uint32_t kVersion = 1;
@@ -37,12 +38,14 @@ class NavMeshCache {
 
   /// The whole file image: header followed by `payload`.
   static std::string Encode(std::uint64_t contentHash, const std::vector<std::uint8_t>& payload);
-  /// Checks `file` against `contentHash`; on Ok fills `payload`.
+  /// Checks the envelope of `file` against `contentHash`; on Ok fills `payload`. The payload
+  /// itself is not looked at: Read checks the tile as well.
   static NavCacheCheck Decode(std::string_view file, std::uint64_t contentHash,
                               std::vector<std::uint8_t>& payload);
 
-  /// Reads the cached payload for `contentHash`. Missing files return Missing quietly; any
-  /// other failure is logged once here, and the caller rebuilds.
+  /// Reads the cached payload for `contentHash`, which then holds a Detour tile whose counts
+  /// and indices all check out. Missing files return Missing quietly; any other failure is logged
+  /// once here, the payload is left empty, and the caller rebuilds.
   static NavCacheCheck Read(std::uint64_t contentHash, std::vector<std::uint8_t>& payload);
   /// Stores `payload` under `contentHash`, creating the data folder if needed. False (logged)
   /// when the write fails; a previous file is then left as it was.

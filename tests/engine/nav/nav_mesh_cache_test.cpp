@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "engine/base/data_folder.h"
 #include "engine/loop/engine.h"
 #include "engine/nav/nav_test_level.h"
+#include "engine/nav/nav_tile_check.h"
 #include "engine/nav/nav_world.h"
 #include "support/log_capture.h"
 
@@ -113,6 +115,99 @@ TEST_F(NavMeshCacheLoad, BakesOnceThenLoadsTheVerifiedFileAndRebuildsADamagedOne
   EXPECT_NE(engine::NavMeshBuilder::ContentHash(moved, {}),
             engine::NavMeshBuilder::ContentHash(level, {}));
   EXPECT_EQ(nav.LoadNavMesh(moved), NavMeshSource::Baked);
+}
+
+// Offsets into Detour's tile header (little-endian ints) and its polygon records.
+constexpr std::size_t kMagicAt = 0;
+constexpr std::size_t kPolyCountAt = 24;
+constexpr std::size_t kVertCountAt = 28;
+constexpr std::size_t kBvNodeCountAt = 48;
+constexpr std::size_t kTileHeaderBytes = 100;
+constexpr std::size_t kPolyVertsAt = 4;  // a polygon's first vertex index, after its link
+
+std::int32_t GetInt(const std::vector<std::uint8_t>& tile, std::size_t at) {
+  std::int32_t v;
+  std::memcpy(&v, tile.data() + at, sizeof(v));
+  return v;
+}
+void SetInt(std::vector<std::uint8_t>& tile, std::size_t at, std::int32_t v) {
+  std::memcpy(tile.data() + at, &v, sizeof(v));
+}
+void Raise(std::vector<std::uint8_t>& tile, std::size_t at, std::int32_t by) {
+  SetInt(tile, at, GetInt(tile, at) + by);
+}
+
+struct TileDamage {
+  const char* name;
+  std::function<void(std::vector<std::uint8_t>&)> damage;
+  engine::NavTileCheck expected;
+};
+
+// Each damaged tile goes into a cache file whose envelope and checksum are remade around it, so
+// only the tile check stands between it and Detour, which would read past the tile's end.
+TEST_F(NavMeshCacheLoad, ATileWhoseCountsOrIndicesDisagreeIsNeverHandedToDetour) {
+  const engine::NavGeometry level = nav_test::WalledYard();
+  const std::uint64_t hash = engine::NavMeshBuilder::ContentHash(level, {});
+  const std::optional<std::vector<std::uint8_t>> baked = engine::NavMeshBuilder::Bake(level, {});
+  ASSERT_TRUE(baked.has_value());
+  ASSERT_EQ(engine::CheckNavTile(*baked), engine::NavTileCheck::Ok);
+  ASSERT_GT(GetInt(*baked, kBvNodeCountAt), 0);
+  const std::size_t firstPolyAt = kTileHeaderBytes + 12 * GetInt(*baked, kVertCountAt);
+
+  using engine::NavTileCheck;
+  const TileDamage cases[] = {
+      {"short data", [](auto& t) { t.resize(t.size() - 16); }, NavTileCheck::SizeMismatch},
+      {"header only", [](auto& t) { t.resize(kTileHeaderBytes - 1); }, NavTileCheck::TooShort},
+      {"raised vertex count", [](auto& t) { Raise(t, kVertCountAt, 1); },
+       NavTileCheck::SizeMismatch},
+      {"raised polygon count", [](auto& t) { Raise(t, kPolyCountAt, 1); },
+       NavTileCheck::SizeMismatch},
+      {"raised bounding-volume node count", [](auto& t) { Raise(t, kBvNodeCountAt, 1); },
+       NavTileCheck::SizeMismatch},
+      {"count wrapped negative", [](auto& t) { SetInt(t, kVertCountAt, -1); },
+       NavTileCheck::BadCount},
+      {"bad magic", [](auto& t) { t[kMagicAt] ^= 0x01; }, NavTileCheck::BadMagic},
+      {"vertex index past the vertices",
+       [&](auto& t) {
+         const std::uint16_t past = static_cast<std::uint16_t>(GetInt(t, kVertCountAt));
+         std::memcpy(t.data() + firstPolyAt + kPolyVertsAt, &past, sizeof(past));
+       },
+       NavTileCheck::BadPolygon},
+  };
+  for (const TileDamage& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> tile = *baked;
+    c.damage(tile);
+    EXPECT_EQ(engine::CheckNavTile(tile), c.expected);
+
+    ASSERT_TRUE(engine::DataFolder::EnsureExists());
+    ASSERT_TRUE(engine::DataFolder::WriteTextAtomic(NavMeshCache::FileName(hash),
+                                                    NavMeshCache::Encode(hash, tile)));
+    testing_support::LogCapture log;
+    std::vector<std::uint8_t> payload = {42};
+    EXPECT_EQ(NavMeshCache::Read(hash, payload), NavCacheCheck::BadTile);
+    EXPECT_TRUE(payload.empty());
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+  }
+}
+
+// A raid start with such a file bakes, overwrites the file, and loads the good one next time.
+TEST_F(NavMeshCacheLoad, ABadTileIsACacheMissThatTheNextBakeOverwrites) {
+  const engine::NavGeometry level = nav_test::WalledYard();
+  const std::uint64_t hash = engine::NavMeshBuilder::ContentHash(level, {});
+  std::vector<std::uint8_t> tile = *engine::NavMeshBuilder::Bake(level, {});
+  const std::string good = NavMeshCache::Encode(hash, tile);
+  Raise(tile, kPolyCountAt, 4);
+  ASSERT_TRUE(engine::DataFolder::EnsureExists());
+  ASSERT_TRUE(engine::DataFolder::WriteTextAtomic(NavMeshCache::FileName(hash),
+                                                  NavMeshCache::Encode(hash, tile)));
+
+  engine::Engine engine;
+  engine::NavWorld nav(engine);
+  EXPECT_EQ(nav.LoadNavMesh(level), NavMeshSource::Baked);
+  EXPECT_TRUE(nav.SamplePosition(nav_test::kNorth).has_value());
+  EXPECT_EQ(engine::DataFolder::ReadText(NavMeshCache::FileName(hash)), good);
+  EXPECT_EQ(nav.LoadNavMesh(level), NavMeshSource::Cache);
 }
 
 TEST_F(NavMeshCacheLoad, AFailedBakeLeavesNoNavMesh) {
