@@ -4,7 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
+#include "engine/assets/asset_catalog.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -34,6 +37,18 @@ std::uint64_t GetLe(std::string_view in, std::size_t at, int bytes) {
 
 std::uint64_t Checksum(const unsigned char* data, std::size_t size) {
   return Fnv1a64(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+std::optional<std::filesystem::path> s_ShippedFolder;  // unset: the game data's navmesh/
+
+// A shipped file lives outside the data folder, in the game's read-only data.
+std::optional<std::string> ReadShipped(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 // The envelope and then the tile inside it; a rejected file is logged with what happens
@@ -115,9 +130,25 @@ NavCacheCheck NavMeshCache::Decode(std::string_view file, std::uint64_t contentH
   return NavCacheCheck::Ok;
 }
 
+void NavMeshCache::SetShippedFolder(std::optional<std::filesystem::path> folder) {
+  s_ShippedFolder = std::move(folder);
+}
+
+std::filesystem::path NavMeshCache::ShippedFolder() {
+  return s_ShippedFolder ? *s_ShippedFolder : AssetCatalog::DefaultDataFolder() / "navmesh";
+}
+
 NavCacheCheck NavMeshCache::Read(std::uint64_t contentHash, std::vector<std::uint8_t>& payload) {
   const std::string name = FileName(contentHash);
   payload.clear();
+  if (const std::filesystem::path shipped = ShippedFolder(); !shipped.empty()) {
+    if (std::optional<std::string> file = ReadShipped(shipped / name)) {
+      const NavCacheCheck check =
+          Accept(*file, contentHash, payload, "shipped navmesh " + (shipped / name).string(),
+                 "trying the data folder's cache");
+      if (check == NavCacheCheck::Ok) return check;
+    }
+  }
   if (!DataFolder::Exists(name)) return NavCacheCheck::Missing;
   std::optional<std::string> file = DataFolder::ReadText(name);
   if (!file) return NavCacheCheck::Missing;

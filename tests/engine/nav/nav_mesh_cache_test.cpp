@@ -74,14 +74,21 @@ class NavMeshCacheLoad : public ::testing::Test {
     m_Folder = fs::path(::testing::TempDir()) / ("exfil_navcache_" + std::to_string(::getpid()));
     fs::remove_all(m_Folder);
     engine::DataFolder::SetOverride(m_Folder);
+    NavMeshCache::SetShippedFolder(ShippedFolder());
   }
   void TearDown() override {
+    NavMeshCache::SetShippedFolder(std::nullopt);
     engine::DataFolder::SetOverride({});
     fs::remove_all(m_Folder);
   }
   fs::path CachePath() const {
     return m_Folder /
            NavMeshCache::FileName(engine::NavMeshBuilder::ContentHash(nav_test::WalledYard(), {}));
+  }
+  fs::path ShippedFolder() const { return m_Folder / "shipped"; }
+  void Ship(std::uint64_t hash, const std::string& file) const {
+    fs::create_directories(ShippedFolder());
+    std::ofstream(ShippedFolder() / NavMeshCache::FileName(hash), std::ios::binary) << file;
   }
 
   fs::path m_Folder;
@@ -208,6 +215,42 @@ TEST_F(NavMeshCacheLoad, ABadTileIsACacheMissThatTheNextBakeOverwrites) {
   EXPECT_TRUE(nav.SamplePosition(nav_test::kNorth).has_value());
   EXPECT_EQ(engine::DataFolder::ReadText(NavMeshCache::FileName(hash)), good);
   EXPECT_EQ(nav.LoadNavMesh(level), NavMeshSource::Cache);
+}
+
+// A level's navmesh shipped with the game loads without a bake or a data-folder file; one for
+// other content (the level changed since it was baked) or a damaged one falls back to the
+// data folder's cache and the bake.
+TEST_F(NavMeshCacheLoad, AShippedNavMeshIsUsedOnlyForTheContentItWasBakedFrom) {
+  const engine::NavGeometry level = nav_test::WalledYard();
+  const std::uint64_t hash = engine::NavMeshBuilder::ContentHash(level, {});
+  const std::vector<std::uint8_t> tile = *engine::NavMeshBuilder::Bake(level, {});
+  engine::Engine engine;
+  engine::NavWorld nav(engine);
+
+  Ship(hash, NavMeshCache::Encode(hash, tile));
+  EXPECT_EQ(nav.LoadNavMesh(level), NavMeshSource::Cache);
+  EXPECT_TRUE(nav.SamplePosition(nav_test::kNorth).has_value());
+  EXPECT_FALSE(fs::exists(CachePath()));
+
+  {  // Damaged on disk: the shipped file is passed over with one warning.
+    std::vector<std::uint8_t> cut = tile;
+    Raise(cut, kVertCountAt, 1);
+    Ship(hash, NavMeshCache::Encode(hash, cut));
+    testing_support::LogCapture log;
+    EXPECT_EQ(nav.LoadNavMesh(level), NavMeshSource::Baked);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(fs::exists(CachePath()));
+    EXPECT_EQ(nav.LoadNavMesh(level), NavMeshSource::Cache);
+  }
+
+  // Stale: the level moved, so its hash names no shipped file.
+  fs::remove_all(ShippedFolder());
+  Ship(hash, NavMeshCache::Encode(hash, tile));
+  engine::NavGeometry moved = level;
+  moved.vertices[0].x -= 0.5f;
+  const std::uint64_t movedHash = engine::NavMeshBuilder::ContentHash(moved, {});
+  EXPECT_EQ(nav.LoadNavMesh(moved), NavMeshSource::Baked);
+  EXPECT_TRUE(fs::exists(m_Folder / NavMeshCache::FileName(movedHash)));
 }
 
 TEST_F(NavMeshCacheLoad, AFailedBakeLeavesNoNavMesh) {
