@@ -117,7 +117,7 @@ int RunApplication(const Options& options, std::FILE* out) {
   std::unique_ptr<RunReport> report;
   if (!options.reportFile.empty()) report = std::make_unique<RunReport>();
   RaidStart raidStart;
-  if (options.startRaid && !raidStart.Begin()) {
+  if (options.startRaid && !raidStart.Begin(out)) {
     std::fprintf(out, "exfil: --start-raid refused: the game data has errors (see the log)\n");
     engine.Shutdown();
     return 1;

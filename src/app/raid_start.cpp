@@ -1,25 +1,23 @@
 #include "app/raid_start.h"
 
 #include "engine/base/log.h"
+#include "engine/loop/time.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/resources/resource_load_manager.h"
 
 namespace app {
 
-RaidStart::~RaidStart() {
-  if (m_Listening) {
-    game::GlobalMessageHub::OnEnterMainMenu.RemoveListener({this, &RaidStart::OnEnterMainMenu});
-  }
-}
-
-bool RaidStart::Begin() {
+bool RaidStart::Begin(std::FILE* announce) {
   const game::ResourceLoadManager* loader = game::ResourceLoadManager::Instance();
   if (loader == nullptr || !loader->CatalogReady()) {
     engine::Log::Error("exfil: --start-raid refused: the asset catalogue did not load cleanly");
     return false;
   }
-  game::GlobalMessageHub::OnEnterMainMenu.AddListener({this, &RaidStart::OnEnterMainMenu});
-  m_Listening = true;
+  m_Announce = announce;
+  m_Subscriptions.Listen(game::GlobalMessageHub::OnEnterMainMenu,
+                         {this, &RaidStart::OnEnterMainMenu});
+  m_Subscriptions.Listen(game::GlobalMessageHub::OnSceneLoadComplete,
+                         {this, &RaidStart::OnSceneLoadComplete});
   game::GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
   return true;
 }
@@ -28,6 +26,16 @@ void RaidStart::OnEnterMainMenu() {
   if (m_LevelRequested) return;
   m_LevelRequested = true;
   game::GlobalMessageHub::RequestLoadLevel.Invoke(0);
+}
+
+void RaidStart::OnSceneLoadComplete() {
+  // The menu's own completion comes before the level is asked for.
+  if (!m_LevelRequested || m_RaidFrame != 0) return;
+  m_RaidFrame = engine::Time::frameCount();
+  if (m_Announce == nullptr) return;
+  std::fprintf(m_Announce, "exfil: the raid began at frame %lld\n",
+               static_cast<long long>(m_RaidFrame));
+  std::fflush(m_Announce);
 }
 
 }  // namespace app

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+
+#include "game/core/hub_subscriptions.h"
+
 namespace app {
 
 /// The developer and test shortcut into a raid: confirms the title screen at once and, when
@@ -7,20 +12,26 @@ namespace app {
 class RaidStart {
  public:
   RaidStart() = default;
-  ~RaidStart();
   RaidStart(const RaidStart&) = delete;
   RaidStart& operator=(const RaidStart&) = delete;
 
   /// False (logged) when there is no scene loader or its catalogue is broken: a raid is never
-  /// started on broken data.
-  bool Begin();
+  /// started on broken data. With `announce`, the moment the level's loading completes is
+  /// written there at once as "exfil: the raid began at frame N", so a watcher can time the
+  /// start-up from outside.
+  bool Begin(std::FILE* announce = nullptr);
   bool levelRequested() const { return m_LevelRequested; }
+  /// The frame whose loading step completed the level (0 before that).
+  std::int64_t raidFrame() const { return m_RaidFrame; }
 
  private:
   void OnEnterMainMenu();
+  void OnSceneLoadComplete();
 
-  bool m_Listening = false;
+  game::HubSubscriptions m_Subscriptions;
+  std::FILE* m_Announce = nullptr;
   bool m_LevelRequested = false;
+  std::int64_t m_RaidFrame = 0;
 };
 
 }  // namespace app

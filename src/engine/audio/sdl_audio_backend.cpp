@@ -1,6 +1,10 @@
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include <SDL.h>
@@ -15,6 +19,58 @@ namespace engine::detail {
 namespace {
 
 constexpr int kChunkFrames = 1024;  // device buffer, frames: about 23 ms at 44.1 kHz
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// SDL_mixer and the codec and synthesiser libraries it brings (a few dozen) are opened only
+// when a device is: linked in, they would be loaded and relocated by every run, headless ones
+// included, which costs more start-up than anything the game itself does.
+struct MixerLibrary {
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_SetPanning) SetPanning = nullptr;
+};
+
+// The library once opened (never closed: its threads may outlive a device), or nullptr with
+// `error` set.
+const MixerLibrary* OpenMixerLibrary(std::string& error) {
+  static MixerLibrary mixer;
+  static bool loaded = false;
+  if (loaded) return &mixer;
+  void* library = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    error = why != nullptr ? why : kMixerLibrary;
+    return nullptr;
+  }
+  bool found = true;
+  auto bind = [&](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+    if (function == nullptr && found) {
+      error = std::string(kMixerLibrary) + " lacks " + name;
+      found = false;
+    }
+  };
+  bind(mixer.OpenAudio, "Mix_OpenAudio");
+  bind(mixer.QuerySpec, "Mix_QuerySpec");
+  bind(mixer.AllocateChannels, "Mix_AllocateChannels");
+  bind(mixer.CloseAudio, "Mix_CloseAudio");
+  bind(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+  bind(mixer.FreeChunk, "Mix_FreeChunk");
+  bind(mixer.PlayChannel, "Mix_PlayChannel");
+  bind(mixer.HaltChannel, "Mix_HaltChannel");
+  bind(mixer.Volume, "Mix_Volume");
+  bind(mixer.SetPanning, "Mix_SetPanning");
+  if (!found) return nullptr;
+  loaded = true;
+  return &mixer;
+}
 
 // SDL_mixer plays chunks in the device's format, so each clip is converted once, on the first
 // play after the device opened, and kept while the clip lives.
@@ -27,20 +83,20 @@ struct DeviceClip {
 
 class SdlAudioBackend final : public AudioBackend {
  public:
-  SdlAudioBackend(int frequency, Uint16 format, int channels)
-      : m_Frequency(frequency), m_Format(format), m_Channels(channels) {}
+  SdlAudioBackend(const MixerLibrary& mixer, int frequency, Uint16 format, int channels)
+      : m_Mix(mixer), m_Frequency(frequency), m_Format(format), m_Channels(channels) {}
 
   ~SdlAudioBackend() override {
-    Mix_HaltChannel(-1);
-    for (DeviceClip& c : m_Clips) Mix_FreeChunk(c.chunk);
-    Mix_CloseAudio();
+    m_Mix.HaltChannel(-1);
+    for (DeviceClip& c : m_Clips) m_Mix.FreeChunk(c.chunk);
+    m_Mix.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   void Start(int voice, const std::shared_ptr<const AudioClip>& clip, bool loop) override {
     Mix_Chunk* chunk = ChunkFor(clip);
     if (chunk == nullptr) return;
-    if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0 && !m_WarnedPlay) {
+    if (m_Mix.PlayChannel(voice, chunk, loop ? -1 : 0) < 0 && !m_WarnedPlay) {
       Log::Warningf("audio: SDL_mixer could not play \"%s\": %s", clip->name().c_str(),
                     Mix_GetError());
       m_WarnedPlay = true;
@@ -49,20 +105,20 @@ class SdlAudioBackend final : public AudioBackend {
 
   void SetGain(int voice, float left, float right) override {
     const float loudest = std::clamp(std::max(left, right), 0.f, 1.f);
-    Mix_Volume(voice, static_cast<int>(loudest * MIX_MAX_VOLUME + 0.5f));
+    m_Mix.Volume(voice, static_cast<int>(loudest * MIX_MAX_VOLUME + 0.5f));
     if (loudest <= 0.f) return;
     auto side = [&](float g) {
       return static_cast<Uint8>(std::clamp(g / std::max(left, right), 0.f, 1.f) * 255.f + 0.5f);
     };
-    Mix_SetPanning(voice, side(left), side(right));
+    m_Mix.SetPanning(voice, side(left), side(right));
   }
 
-  void Stop(int voice) override { Mix_HaltChannel(voice); }
+  void Stop(int voice) override { m_Mix.HaltChannel(voice); }
 
   void Collect() override {
     for (auto it = m_Clips.begin(); it != m_Clips.end();) {
       if (it->clip.expired()) {
-        Mix_FreeChunk(it->chunk);
+        m_Mix.FreeChunk(it->chunk);
         it = m_Clips.erase(it);
       } else {
         ++it;
@@ -98,12 +154,13 @@ class SdlAudioBackend final : public AudioBackend {
         cvt.needed != 0 ? static_cast<Uint32>(cvt.len_cvt) : static_cast<Uint32>(cvt.len);
     entry.bytes.resize(length);
     // The chunk borrows the bytes; the entry owns both and frees the chunk first.
-    entry.chunk = Mix_QuickLoad_RAW(entry.bytes.data(), length);
+    entry.chunk = m_Mix.QuickLoad_RAW(entry.bytes.data(), length);
     if (entry.chunk == nullptr) return nullptr;
     m_Clips.push_back(std::move(entry));
     return m_Clips.back().chunk;
   }
 
+  const MixerLibrary& m_Mix;
   int m_Frequency;
   Uint16 m_Format;
   int m_Channels;
@@ -114,11 +171,13 @@ class SdlAudioBackend final : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenSdlAudioBackend(int voices, int frequency, std::string& error) {
+  const MixerLibrary* mixer = OpenMixerLibrary(error);
+  if (mixer == nullptr) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
+  if (mixer->OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -126,9 +185,9 @@ std::unique_ptr<AudioBackend> OpenSdlAudioBackend(int voices, int frequency, std
   int deviceFrequency = 0;
   Uint16 format = 0;
   int channels = 0;
-  Mix_QuerySpec(&deviceFrequency, &format, &channels);
-  Mix_AllocateChannels(voices);
-  return std::make_unique<SdlAudioBackend>(deviceFrequency, format, channels);
+  mixer->QuerySpec(&deviceFrequency, &format, &channels);
+  mixer->AllocateChannels(voices);
+  return std::make_unique<SdlAudioBackend>(*mixer, deviceFrequency, format, channels);
 }
 
 }  // namespace engine::detail

@@ -4,7 +4,6 @@
 
 #include "engine/base/json.h"
 #include "engine/base/log.h"
-#include "engine/ui/sprite_atlas.h"
 
 namespace engine {
 
@@ -197,8 +196,6 @@ bool SpriteRegistry::Load(const std::filesystem::path& path) {
     }
     if (document.ErrorCount() == errorsBefore) Register(std::move(info));
   }
-  // Paint the pictures now rather than on the first frame that shows one.
-  SpriteAtlas::Current();
   return document.ErrorCount() == 0;
 }
 

@@ -13,7 +13,8 @@ namespace engine {
 
 /// How a sprite is drawn. We ship no artwork: plain shapes are drawn procedurally at any size,
 /// and pictures (icons, the coin and credit signs in text) are painted from a recipe of strokes
-/// into the sprite atlas when the sprites load.
+/// into the sprite atlas the first time something draws the interface, so a run that draws
+/// nothing (headless) never pays for the painting.
 enum class SpriteShape : std::uint8_t { Bitmap, Rect, RoundedRect, Circle, Ring, Picture };
 
 enum class SpriteStrokeKind : std::uint8_t { Circle, Ring, Rect, Line, Polygon };

@@ -39,7 +39,8 @@ TEST(LevelNavMesh, TheShippedNavMeshIsTheCurrentLevelsSoARaidStartsWithoutABake)
   const std::string out = testing_support::RunAndCapture(options, status);
   engine::DataFolder::SetOverride({});
   ASSERT_EQ(status, 0) << out;
-  ASSERT_NE(out.find("Level_01"), std::string::npos) << out;
+  // The start-up timer watches for this line.
+  ASSERT_NE(out.find("exfil: the raid began at frame "), std::string::npos) << out;
 
   EXPECT_EQ(NavMeshFiles(dir), std::vector<std::string>{})
       << "the raid baked its navmesh: data/navmesh/ no longer matches the level; run "
