@@ -17,7 +17,7 @@ mkdir -p "$shipped" "$scratch/old" "$scratch/data"
 mv "$shipped"/navmesh-*.bin "$scratch/old/" 2>/dev/null || true
 
 # Long enough for the menu and the level transitions to finish.
-"$exfil" --headless --start-raid --frames 400 --data-dir "$scratch/data" >"$scratch/run.log" 2>&1 ||
+"$exfil" --headless --start-raid --frames 400 --game-data "$root/data" --data-dir "$scratch/data" >"$scratch/run.log" 2>&1 ||
   { cat "$scratch/run.log" >&2; echo "rebake_navmesh: the raid did not run" >&2; exit 1; }
 baked=("$scratch"/data/navmesh-*.bin)
 if [ ! -f "${baked[0]}" ] || [ "${#baked[@]}" -ne 1 ]; then
