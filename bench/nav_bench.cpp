@@ -1,10 +1,14 @@
 // Navigation on the loaded raid level: the bake of its obstacle geometry, path queries between
-// its patrol waypoints, and one crowd step of agents patrolling across it.
+// its patrol waypoints, and one crowd step of agents patrolling across it, beside the same step
+// of a bare Detour crowd.
 #include <array>
 #include <vector>
 
+#include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
+#include <glm/vec3.hpp>
 
+#include "engine/nav/detour_crowd.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_world.h"
 #include "engine/nav/obstacle_geometry.h"
@@ -15,6 +19,8 @@ namespace {
 
 constexpr float kFrameSeconds = 1.f / 60.f;
 constexpr float kWaypointReach = 2.f;  // metres; a patrol takes its next point within this
+// Patrols change as they walk, so both crowd benchmarks run the same stretch of them.
+constexpr benchmark::IterationCount kPatrolSteps = 3000;
 
 void BM_NavBake(benchmark::State& state) {
   bench_support::LoadedLevel level(false);
@@ -50,39 +56,114 @@ void BM_NavPath(benchmark::State& state) {
 }
 BENCHMARK(BM_NavPath);
 
+// N agents patrolling the level's waypoints: where each starts, how fast it walks and the
+// waypoint it heads for first. Both crowd benchmarks drive exactly these agents.
+struct Patrol {
+  glm::vec3 start;
+  float speed;  // metres per second
+  std::size_t next;
+};
+
+// False, with the benchmark skipped, when the level did not load.
+bool LoadPatrols(benchmark::State& state, bench_support::LoadedLevel& level,
+                 std::vector<glm::vec3>& places, std::vector<Patrol>& patrols) {
+  places = level.RouteWaypoints();
+  if (!level.ok() || places.empty()) {
+    state.SkipWithError("the level did not load");
+    return false;
+  }
+  const auto count = static_cast<std::size_t>(state.range(0));
+  for (std::size_t i = 0; i < count; ++i) {
+    const glm::vec3 offset{static_cast<float>(i % 4) - 1.5f, 0.f,
+                           static_cast<float>((i / 4) % 4) - 1.5f};
+    patrols.push_back(
+        {places[i % places.size()] + offset, i % 2 ? 1.5f : 4.f, (i + 5) % places.size()});
+  }
+  return true;
+}
+
 // One navigation step of N agents patrolling the level's waypoints.
 void BM_NavAgents(benchmark::State& state) {
   bench_support::LoadedLevel level(true);
-  const std::vector<glm::vec3> places = level.RouteWaypoints();
-  if (!level.ok() || places.empty()) {
-    state.SkipWithError("the level did not load");
-    return;
-  }
-  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<glm::vec3> places;
+  std::vector<Patrol> patrols;
+  if (!LoadPatrols(state, level, places, patrols)) return;
   std::vector<engine::NavMeshAgent*> agents;
-  std::vector<std::size_t> next(count);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (const Patrol& patrol : patrols) {
     engine::GameObject* object = engine::GameObject::Create("agent");
-    const glm::vec3 offset{static_cast<float>(i % 4) - 1.5f, 0.f,
-                           static_cast<float>((i / 4) % 4) - 1.5f};
-    object->transform()->SetPosition(places[i % places.size()] + offset);
+    object->transform()->SetPosition(patrol.start);
     auto* agent = object->AddComponent<engine::NavMeshAgent>();
-    agent->SetSpeed(i % 2 ? 1.5f : 4.f);
-    next[i] = (i + 5) % places.size();
-    agent->SetDestination(places[next[i]]);
+    agent->SetSpeed(patrol.speed);
+    agent->SetDestination(places[patrol.next]);
     agents.push_back(agent);
   }
   for (auto _ : state) {
     level.nav()->Step(kFrameSeconds);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < agents.size(); ++i) {
       if (agents[i]->remainingDistance() < kWaypointReach) {
-        next[i] = (next[i] + 1) % places.size();
-        agents[i]->SetDestination(places[next[i]]);
+        patrols[i].next = (patrols[i].next + 1) % places.size();
+        agents[i]->SetDestination(places[patrols[i].next]);
       }
     }
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NavAgents)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavAgents)->Arg(32)->Arg(128)->Iterations(kPatrolSteps)->Unit(benchmark::kMicrosecond);
+
+// The yardstick for BM_NavAgents: the same level, agents, crowd tuning and patrols on a bare
+// Detour crowd, its positions copied out as an engine would copy them to objects.
+void BM_NavAgents_Detour(benchmark::State& state) {
+  bench_support::LoadedLevel level(true);
+  std::vector<glm::vec3> places;
+  std::vector<Patrol> patrols;
+  if (!LoadPatrols(state, level, places, patrols)) return;
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd->init(engine::NavWorld::kMaxAgents, engine::NavWorld::kMaxAgentRadius,
+                   level.nav()->detourNavMesh())) {
+    dtFreeCrowd(crowd);
+    state.SkipWithError("the crowd did not start");
+    return;
+  }
+  const dtObstacleAvoidanceParams avoidance = engine::detail::CrowdAvoidanceParams();
+  crowd->setObstacleAvoidanceParams(0, &avoidance);
+  const dtNavMeshQuery* query = crowd->getNavMeshQuery();
+  const dtQueryFilter* filter = crowd->getFilter(0);
+  auto headFor = [&](int index, const glm::vec3& target) {
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query->findNearestPoly(&target.x, &engine::NavWorld::kSearchExtents.x, filter, &ref, nearest);
+    if (ref != 0) crowd->requestMoveTarget(index, ref, nearest);
+  };
+
+  const engine::NavMeshAgent defaults;
+  std::vector<int> indices;
+  for (const Patrol& patrol : patrols) {
+    const dtCrowdAgentParams params = engine::detail::CrowdAgentParams(
+        defaults.radius(), defaults.height(), defaults.acceleration(), patrol.speed,
+        engine::detail::kMovingFlags);
+    indices.push_back(crowd->addAgent(&patrol.start.x, &params));
+    headFor(indices.back(), places[patrol.next]);
+  }
+  std::vector<glm::vec3> positions(patrols.size());
+  for (auto _ : state) {
+    crowd->update(kFrameSeconds, nullptr);
+    for (std::size_t i = 0; i < patrols.size(); ++i) {
+      const dtCrowdAgent* agent = crowd->getAgent(indices[i]);
+      positions[i] = {agent->npos[0], agent->npos[1], agent->npos[2]};
+      if (engine::detail::MeasureAlongCrowdCorners(*agent).distance < kWaypointReach) {
+        patrols[i].next = (patrols[i].next + 1) % places.size();
+        headFor(indices[i], places[patrols[i].next]);
+      }
+    }
+    benchmark::DoNotOptimize(positions.data());
+  }
+  dtFreeCrowd(crowd);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_NavAgents_Detour)
+    ->Arg(32)
+    ->Arg(128)
+    ->Iterations(kPatrolSteps)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

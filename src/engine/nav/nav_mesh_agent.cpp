@@ -28,11 +28,20 @@ void NavMeshAgent::ResetPath() {
   m_HasPath = false;
   m_Arrived = false;
   m_RemainingDistance = 0.f;
+  m_RemainingExact = true;
   m_PathStatus = NavPathStatus::Invalid;
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
   return m_World != nullptr && m_World->Warp(*this, position);
+}
+
+float NavMeshAgent::remainingDistance() const {
+  if (!m_RemainingExact && m_World != nullptr) {
+    m_RemainingDistance = m_World->MeasureRemaining(*this);
+    m_RemainingExact = true;
+  }
+  return m_RemainingDistance;
 }
 
 bool NavMeshAgent::isOnNavMesh() const {

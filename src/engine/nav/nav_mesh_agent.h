@@ -38,7 +38,7 @@ class NavMeshAgent final : public Component {
   bool pathPending() const { return false; }
   NavPathStatus pathStatus() const { return m_PathStatus; }
   /// Metres along the path from the agent to the path's end; 0 without a path.
-  float remainingDistance() const { return m_RemainingDistance; }
+  float remainingDistance() const;
   /// World velocity in metres per second, as of the last navigation step.
   const glm::vec3& velocity() const { return m_Velocity; }
   /// On a navmesh and placed on a polygon.
@@ -88,7 +88,10 @@ class NavMeshAgent final : public Component {
   glm::vec3 m_Destination{0.f};
   glm::vec3 m_Velocity{0.f};
   glm::vec3 m_LastPosition{0.f};  // where the last step put the object
-  float m_RemainingDistance = 0.f;
+  // A navigation step measures only the corners the crowd steers by; a path that winds on past
+  // them is measured in full when someone asks.
+  mutable float m_RemainingDistance = 0.f;
+  mutable bool m_RemainingExact = true;
   NavPathStatus m_PathStatus = NavPathStatus::Invalid;
   bool m_HasPath = false;
   bool m_Arrived = false;

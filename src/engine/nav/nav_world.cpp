@@ -16,6 +16,7 @@
 #include "engine/base/quat.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
+#include "engine/nav/detour_crowd.h"
 #include "engine/nav/nav_alloc.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_cache.h"
@@ -28,15 +29,7 @@ namespace {
 constexpr int kQueryNodes = 4096;             // search nodes of the shared query
 constexpr float kTeleportDistanceSq = 1e-6f;  // square metres the object may drift unseen
 constexpr float kTurnMinSpeedSq = 1e-4f;      // below 1 cm/s there is no heading to turn to
-constexpr unsigned char kMovingFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
-                                       DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS;
-// Avoidance steers clear of the navmesh border by a radius more than the bake already did, so
-// an end on the border (a wall, a partial path's end) would never be reached with it on.
-constexpr unsigned char kApproachFlags = kMovingFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE;
-constexpr float kFinalApproachRadii = 4.f;  // agent radii from the end where avoidance stops
-// A halted agent still keeps its distance from others but does not sample avoidance
-// velocities, which need a speed to sample around.
-constexpr unsigned char kHaltedFlags = DT_CROWD_SEPARATION;
+constexpr float kFinalApproachRadii = 4.f;    // agent radii from the end where avoidance stops
 
 glm::vec3 ToVec(const float* p) {
   return {p[0], p[1], p[2]};
@@ -78,6 +71,7 @@ NavWorld::NavWorld(Engine& engine) : m_Engine(&engine), m_Impl(std::make_unique<
 NavWorld::~NavWorld() {
   for (const Handle<NavMeshAgent>& handle : m_Agents) {
     if (NavMeshAgent* agent = handle.Get()) {
+      agent->remainingDistance();
       agent->m_World = nullptr;
       agent->m_CrowdIndex = -1;
     }
@@ -87,6 +81,10 @@ NavWorld::~NavWorld() {
   if (s_Current == this) s_Current = nullptr;
 }
 
+dtNavMesh* NavWorld::detourNavMesh() const {
+  return m_Impl->mesh;
+}
+
 bool NavWorld::hasNavMesh() const {
   return m_Impl->crowd != nullptr;
 }
@@ -94,6 +92,7 @@ bool NavWorld::hasNavMesh() const {
 void NavWorld::Clear() {
   for (const Handle<NavMeshAgent>& handle : m_Agents) {
     if (NavMeshAgent* agent = handle.Get()) {
+      agent->remainingDistance();  // measured while the corridor is still there
       agent->m_CrowdIndex = -1;
       agent->m_Velocity = glm::vec3(0.f);
     }
@@ -127,19 +126,7 @@ bool NavWorld::InstallNavMesh(const std::vector<std::uint8_t>& tile) {
     impl.Release();
     return false;
   }
-  // Our own avoidance tuning rather than the library's defaults, so behaviour does not shift
-  // with its version. A coarser velocity search than the default keeps 128 agents affordable.
-  dtObstacleAvoidanceParams avoidance{};
-  avoidance.velBias = 0.4f;
-  avoidance.weightDesVel = 2.f;
-  avoidance.weightCurVel = 0.75f;
-  avoidance.weightSide = 0.75f;
-  avoidance.weightToi = 2.5f;
-  avoidance.horizTime = 2.5f;  // seconds looked ahead for collisions
-  avoidance.gridSize = 33;
-  avoidance.adaptiveDivs = 7;
-  avoidance.adaptiveRings = 2;
-  avoidance.adaptiveDepth = 3;
+  const dtObstacleAvoidanceParams avoidance = detail::CrowdAvoidanceParams();
   impl.crowd->setObstacleAvoidanceParams(0, &avoidance);
   return true;
 }
@@ -245,20 +232,11 @@ void NavWorld::Unregister(NavMeshAgent& agent) {
 namespace {
 
 dtCrowdAgentParams MakeParams(const NavMeshAgent& agent, float steeringSpeed, bool finalApproach) {
-  dtCrowdAgentParams params{};
-  params.radius = agent.radius();
-  params.height = agent.height();
-  params.maxAcceleration = agent.acceleration();
-  params.maxSpeed = steeringSpeed;
-  params.collisionQueryRange = agent.radius() * 12.f;
-  params.pathOptimizationRange = agent.radius() * 30.f;
-  params.separationWeight = 2.f;
-  params.updateFlags = steeringSpeed <= 0.f ? kHaltedFlags
-                       : finalApproach      ? kApproachFlags
-                                            : kMovingFlags;
-  params.obstacleAvoidanceType = 0;
-  params.queryFilterType = 0;
-  return params;
+  const unsigned char flags = steeringSpeed <= 0.f ? detail::kHaltedFlags
+                              : finalApproach      ? detail::kApproachFlags
+                                                   : detail::kMovingFlags;
+  return detail::CrowdAgentParams(agent.radius(), agent.height(), agent.acceleration(),
+                                  steeringSpeed, flags);
 }
 
 }  // namespace
@@ -279,6 +257,7 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
 }
 
 void NavWorld::RemoveFromCrowd(NavMeshAgent& agent) {
+  agent.remainingDistance();  // measured while the corridor is still there
   if (agent.m_CrowdIndex >= 0 && m_Impl->crowd != nullptr) {
     m_Impl->crowd->removeAgent(agent.m_CrowdIndex);
   }
@@ -337,6 +316,7 @@ bool NavWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& target) {
   agent.m_Arrived = false;
   agent.m_PathStatus = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
   agent.m_RemainingDistance = MeasureRemaining(agent);
+  agent.m_RemainingExact = true;
   agent.m_FinalApproach = agent.m_RemainingDistance < kFinalApproachRadii * agent.m_Radius;
   ApplyParams(agent);
   return true;
@@ -352,6 +332,7 @@ void NavWorld::ResetPath(NavMeshAgent& agent) {
   agent.m_Arrived = false;
   agent.m_FinalApproach = false;
   agent.m_RemainingDistance = 0.f;
+  agent.m_RemainingExact = true;
   agent.m_PathStatus = NavPathStatus::Invalid;
   ApplyParams(agent);
 }
@@ -372,8 +353,9 @@ bool NavWorld::IsWalking(const NavMeshAgent& agent) const {
   return m_Impl->crowd->getAgent(agent.m_CrowdIndex)->state == DT_CROWDAGENT_STATE_WALKING;
 }
 
-float NavWorld::MeasureRemaining(NavMeshAgent& agent) {
+float NavWorld::MeasureRemaining(const NavMeshAgent& agent) const {
   Impl& impl = *m_Impl;
+  if (impl.crowd == nullptr || agent.m_CrowdIndex < 0) return agent.m_RemainingDistance;
   dtCrowdAgent* ag = impl.crowd->getEditableAgent(agent.m_CrowdIndex);
   if (ag->corridor.getPathCount() == 0) return 0.f;
   const int count =
@@ -417,9 +399,19 @@ void NavWorld::Step(float deltaTime) {
     agent->m_LastPosition = position;
 
     if (agent->m_HasPath) {
-      agent->m_RemainingDistance = MeasureRemaining(*agent);
       const float stopAt = std::max(agent->m_StoppingDistance, NavMeshAgent::kArrivalDistance);
-      const bool approach = agent->m_RemainingDistance < kFinalApproachRadii * agent->m_Radius;
+      const float approachAt = kFinalApproachRadii * agent->m_Radius;
+      // The crowd found the next few corners this update, before the agent moved: measuring
+      // along them costs next to nothing and is exact near the end, where arrival is decided.
+      const detail::CornerBound bound = detail::MeasureAlongCrowdCorners(*ag);
+      agent->m_RemainingDistance = bound.distance;
+      agent->m_RemainingExact = bound.exact;
+      // A bound below a threshold may still be a path that winds on beyond it.
+      if (!bound.exact && bound.distance <= std::max(stopAt, approachAt)) {
+        agent->m_RemainingDistance = MeasureRemaining(*agent);
+        agent->m_RemainingExact = true;
+      }
+      const bool approach = agent->m_RemainingDistance < approachAt;
       const bool arrived = agent->m_Arrived || agent->m_RemainingDistance <= stopAt;
       if (approach != agent->m_FinalApproach || arrived != agent->m_Arrived) {
         agent->m_FinalApproach = approach;

@@ -11,6 +11,8 @@
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/scene/handle.h"
 
+class dtNavMesh;
+
 namespace engine {
 
 class Engine;
@@ -72,6 +74,9 @@ class NavWorld {
   /// Drops the navmesh; agents stay registered and take the next one.
   void Clear();
   bool hasNavMesh() const;
+  /// The Detour navmesh itself (nullptr when none), for yardsticks that drive a raw crowd on
+  /// the same level. Owned by the world; valid until the next load or Clear.
+  dtNavMesh* detourNavMesh() const;
   /// The content hash of the loaded navmesh (0 when none).
   std::uint64_t contentHash() const { return m_ContentHash; }
 
@@ -103,7 +108,8 @@ class NavWorld {
   bool SetDestination(NavMeshAgent& agent, const glm::vec3& target);
   void ResetPath(NavMeshAgent& agent);
   bool Warp(NavMeshAgent& agent, const glm::vec3& position);
-  float MeasureRemaining(NavMeshAgent& agent);
+  // Along the corridor's corners from where the agent stands, up to kMaxCorners of them.
+  float MeasureRemaining(const NavMeshAgent& agent) const;
   bool IsWalking(const NavMeshAgent& agent) const;
   bool InstallNavMesh(const std::vector<std::uint8_t>& tile);
 

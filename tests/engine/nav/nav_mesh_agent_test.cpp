@@ -1,5 +1,6 @@
 #include "engine/nav/nav_mesh_agent.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -227,6 +228,74 @@ TEST_F(NavAgents, MovingTheObjectWarpsTheAgent) {
   EXPECT_FALSE(agent->Warp({100.f, 0.f, 100.f}));
   EXPECT_TRUE(agent->Warp({6.f, 0.f, 5.f}));
   EXPECT_NEAR(agent->remainingDistance(), 14.f, 0.3f);
+}
+
+// Four walls with their gaps at alternate ends: the path north zigzags through eight corners,
+// more than the few the crowd steers by, so the far part of it has to be measured as well.
+class NavZigzag : public ::testing::Test {
+ protected:
+  static constexpr glm::vec3 kStart{3.f, 0.f, 3.f};
+  static constexpr glm::vec3 kEnd{3.f, 0.f, 37.f};
+
+  void SetUp() override {
+    engine::NavGeometry geometry;
+    geometry.AddBox({15.f, -0.1f, 20.f}, {15.f, 0.1f, 20.f});  // floor, x 0..30, z 0..40
+    for (int i = 0; i < 4; ++i) {
+      const float centreX = i % 2 == 0 ? 12.f : 18.f;  // gap to the east, then to the west
+      geometry.AddBox({centreX, 1.f, 8.f * static_cast<float>(i + 1)}, {12.f, 1.f, 0.25f});
+    }
+    ASSERT_EQ(nav.LoadNavMesh(geometry, {}, false), engine::NavMeshSource::Baked);
+    GameObject* object = GameObject::Create("agent");
+    object->transform()->SetPosition(kStart);
+    agent = object->AddComponent<NavMeshAgent>();
+  }
+  // The length of a fresh path from where the agent stands to the end.
+  float PathLeft() const {
+    std::array<glm::vec3, engine::NavWorld::kMaxCorners> corners{};
+    return nav.CalculatePath(agent->transform()->position(), kEnd, corners).length;
+  }
+
+  engine::Engine engine;
+  engine::NavWorld nav{engine};
+  NavMeshAgent* agent = nullptr;
+};
+
+TEST_F(NavZigzag, RemainingDistanceFollowsTheWholePath) {
+  agent->SetIsStopped(true);
+  ASSERT_TRUE(agent->SetDestination(kEnd));
+  EXPECT_GT(agent->remainingDistance(), 80.f) << "along the zigzag, not the straight 34 m";
+  EXPECT_NEAR(agent->remainingDistance(), PathLeft(), 0.3f);
+  for (int i = 0; i < 30; ++i) engine.Tick();
+  EXPECT_NEAR(agent->remainingDistance(), PathLeft(), 0.3f) << "while stopped";
+
+  agent->SetIsStopped(false);
+  int checked = 0;
+  for (int tick = 0; tick < 60 * 60 && agent->remainingDistance() > 0.1f; ++tick) {
+    engine.Tick();
+    // Read only now and then: a value nobody asked for in between must still be right.
+    if (tick % 97 != 0) continue;
+    SCOPED_TRACE(tick);
+    EXPECT_NEAR(agent->remainingDistance(), PathLeft(), 0.5f);
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+  EXPECT_LT(glm::distance(agent->transform()->position(), kEnd), 0.1f);
+}
+
+// Stopping short is decided on the distance along the path; the agent then brakes at its
+// acceleration (3.5 m/s at 8 m/s² takes under 0.8 m), so it never halts before that distance.
+TEST_F(NavZigzag, StopsAtItsStoppingDistanceAlongThePath) {
+  for (float stoppingDistance : {0.f, 2.5f, 6.f}) {
+    SCOPED_TRACE(stoppingDistance);
+    ASSERT_TRUE(agent->Warp(kStart));
+    agent->SetStoppingDistance(stoppingDistance);
+    ASSERT_TRUE(agent->SetDestination(kEnd));
+    for (int tick = 0; tick < 60 * 60; ++tick) engine.Tick();
+    EXPECT_LT(glm::length(agent->velocity()), 0.05f);
+    EXPECT_LE(PathLeft(), stoppingDistance + 0.1f);
+    EXPECT_GE(PathLeft(), stoppingDistance - 0.8f);
+    EXPECT_NEAR(agent->remainingDistance(), PathLeft(), 0.3f);
+  }
 }
 
 // Pools and factories add the agent first and place the object afterwards.
