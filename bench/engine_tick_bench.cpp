@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "engine/loop/engine.h"
@@ -5,6 +7,7 @@
 #include "engine/loop/time.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 
 namespace {
 
@@ -40,5 +43,57 @@ void BM_EngineTick(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * components);
 }
 BENCHMARK(BM_EngineTick)->Arg(100)->Arg(1000);
+
+// Does nothing per frame, like most components (renderers, colliders, triggers).
+class Inert : public engine::Component {};
+
+class Counter : public engine::Component {
+ public:
+  int ticks = 0;
+
+ protected:
+  void Update() override { ++ticks; }
+};
+
+// The dispatch part of a tick: `components` on their own objects, one in four with a per-frame
+// step and the rest with none, as in a raid; no transform is touched.
+void BM_EngineTick_Dispatch(benchmark::State& state) {
+  const int components = static_cast<int>(state.range(0));
+  engine::Engine engine;
+  for (int i = 0; i < components; ++i) {
+    engine::GameObject* object = engine::GameObject::Create("object");
+    if (i % 4 == 0) {
+      object->AddComponent<Counter>();
+    } else {
+      object->AddComponent<Inert>();
+    }
+  }
+  engine.Tick();
+  for (auto _ : state) engine.Tick();
+  state.SetItemsProcessed(state.iterations() * components);
+}
+BENCHMARK(BM_EngineTick_Dispatch)->Arg(100)->Arg(1000);
+
+// The transform part of BM_EngineTick without the engine: every root turns, then every
+// child's world matrix is read, as rendering reads them.
+void BM_EngineTick_Transform(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  engine::Engine engine;
+  std::vector<engine::Transform*> roots, children;
+  for (int i = 0; i < objects / 2; ++i) {
+    roots.push_back(engine::GameObject::Create("root")->transform());
+    roots.back()->SetPosition({static_cast<float>(i), 0.f, 1.f});
+    children.push_back(engine::GameObject::Create("child", roots.back())->transform());
+    children.back()->SetLocalPosition({0.f, 1.f, 0.5f});
+  }
+  for (auto _ : state) {
+    for (engine::Transform* root : roots) root->Rotate({0.f, 1.5f, 0.f});
+    for (engine::Transform* child : children) {
+      benchmark::DoNotOptimize(child->localToWorldMatrix());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * objects);
+}
+BENCHMARK(BM_EngineTick_Transform)->Arg(100)->Arg(1000);
 
 }  // namespace

@@ -43,7 +43,7 @@ Engine::Engine() {
   Time::Reset();
   Time::SetFixedDeltaTime(kPhysicsStep);
   m_Objects.reserve(kReserveObjects);
-  m_Components.reserve(kReserveObjects);
+  for (auto& list : m_StepLists) list.reserve(kReserveObjects);
   m_PendingStarts.reserve(kReserveQueues);
   m_StartBatch.reserve(kReserveQueues);
   m_DestroyRequests.reserve(kReserveQueues);
@@ -86,7 +86,7 @@ void Engine::Tick() {
   RunPhysics();
 
   m_CurrentPhase = static_cast<int>(EnginePhase::Update);
-  RunComponentStep(&Component::Update, "Update");
+  RunComponentStep(detail::ComponentStep::Update);
   RunHooks(EnginePhase::Update);
 
   m_CurrentPhase = static_cast<int>(EnginePhase::Navigation);
@@ -104,7 +104,7 @@ void Engine::Tick() {
   RunHooks(EnginePhase::Tweens);
 
   m_CurrentPhase = static_cast<int>(EnginePhase::LateUpdate);
-  RunComponentStep(&Component::LateUpdate, "LateUpdate");
+  RunComponentStep(detail::ComponentStep::LateUpdate);
   RunHooks(EnginePhase::LateUpdate);
 
   m_CurrentPhase = static_cast<int>(EnginePhase::Teardown);
@@ -209,25 +209,69 @@ void Engine::RunPhysics() {
     m_PhysicsAccumulator -= step;
     ++steps;
     Time::SetInFixedStep(true);
-    RunComponentStep(&Component::FixedUpdate, "FixedUpdate");
+    RunComponentStep(detail::ComponentStep::FixedUpdate);
     RunHooks(EnginePhase::Physics);
     Time::SetInFixedStep(false);
   }
   if (m_PhysicsAccumulator < 0.0) m_PhysicsAccumulator = 0.0;
 }
 
-void Engine::RunComponentStep(void (Component::*step)(), const char* hookName) {
+void Engine::RunComponentStep(detail::ComponentStep step) {
+  struct StepHook {
+    void (Component::*function)();
+    const char* name;
+  };
+  static constexpr std::array<StepHook, detail::kComponentStepCount> kHooks{{
+      {&Component::FixedUpdate, "FixedUpdate"},
+      {&Component::Update, "Update"},
+      {&Component::LateUpdate, "LateUpdate"},
+  }};
+  const auto index = static_cast<std::size_t>(step);
+  const StepHook& hook = kHooks[index];
+  const std::uint8_t bit = Component::StepBit(step);
+  std::vector<Component*>& list = m_StepLists[index];
   // Components added during the step sit past `count` and have not started: they wait.
-  const std::size_t count = m_Components.size();
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = m_Components[i];
+    Component* component = list[i];
     if (component == nullptr || !component->m_Started || !component->m_Live ||
         component->m_DestroyRequested) {
       continue;
     }
     // Only an object whose destroy is pending skips; in steady state nothing is pending.
     if (!m_DestroyRequests.empty() && IsPendingDestroy(*component->m_GameObject)) continue;
-    CallGuarded(*component, step, hookName);
+    CallGuarded(*component, hook.function, hook.name);
+    // The slot still holding it means it is still alive to ask.
+    if (list[i] == component && (component->m_InheritedSteps & bit) != 0) {
+      list[i] = nullptr;
+      component->m_StepSlots[index] = -1;
+      m_StepListsDirty = true;
+    }
+  }
+}
+
+void Engine::LeaveStepLists(Component& component) {
+  for (std::size_t step = 0; step < m_StepLists.size(); ++step) {
+    int& slot = component.m_StepSlots[step];
+    if (slot < 0) continue;
+    m_StepLists[step][static_cast<std::size_t>(slot)] = nullptr;
+    slot = -1;
+    m_StepListsDirty = true;
+  }
+}
+
+void Engine::CompactStepLists() {
+  if (!m_StepListsDirty) return;
+  m_StepListsDirty = false;
+  for (std::size_t step = 0; step < m_StepLists.size(); ++step) {
+    std::vector<Component*>& list = m_StepLists[step];
+    std::size_t kept = 0;
+    for (Component* component : list) {
+      if (component == nullptr) continue;
+      component->m_StepSlots[step] = static_cast<int>(kept);
+      list[kept++] = component;
+    }
+    list.resize(kept);
   }
 }
 
@@ -253,16 +297,7 @@ void Engine::RunTeardown() {
     m_SceneManager->RunUnloads();
     if (m_DestroyRequests.empty()) break;
   }
-  if (m_ComponentsDirty) {
-    m_ComponentsDirty = false;
-    std::size_t kept = 0;
-    for (Component* component : m_Components) {
-      if (component == nullptr) continue;
-      component->m_ListIndex = static_cast<int>(kept);
-      m_Components[kept++] = component;
-    }
-    m_Components.resize(kept);
-  }
+  CompactStepLists();
 }
 
 void Engine::Shutdown() {
@@ -280,14 +315,10 @@ void Engine::Shutdown() {
   for (auto& hooks : m_Hooks) hooks.clear();
   m_HooksToAdd.clear();
   m_PendingStarts.clear();
-  m_Components.clear();
+  for (auto& list : m_StepLists) list.clear();
+  m_StepListsDirty = false;
   m_Playing = false;
   m_ShuttingDown = false;
-}
-
-int Engine::componentCount() const {
-  return static_cast<int>(
-      std::count_if(m_Components.begin(), m_Components.end(), [](Component* c) { return c; }));
 }
 
 GameObject* Engine::CreateObject(std::string_view name, Transform* parent, Scene* scene) {
@@ -321,9 +352,12 @@ void Engine::AttachComponent(GameObject& object, std::unique_ptr<Component> owne
   Component* component = owned.get();
   component->m_GameObject = &object;
   component->m_CreationSerial = m_NextCreationSerial++;
-  component->m_ListIndex = static_cast<int>(m_Components.size());
+  for (std::size_t step = 0; step < m_StepLists.size(); ++step) {
+    component->m_StepSlots[step] = static_cast<int>(m_StepLists[step].size());
+    m_StepLists[step].push_back(component);
+  }
+  ++m_ComponentCount;
   m_Registry.Register(component);
-  m_Components.push_back(component);
   object.m_Components.push_back(std::move(owned));
   ReconcileComponent(*component);
 }
@@ -454,10 +488,8 @@ void Engine::DestroyComponentNow(Component& component) {
   m_Invoker.CancelAll(&component);
   m_Routines.StopAll(&component);
   m_Registry.Unregister(&component);
-  if (component.m_ListIndex >= 0) {
-    m_Components[static_cast<std::size_t>(component.m_ListIndex)] = nullptr;
-    m_ComponentsDirty = true;
-  }
+  LeaveStepLists(component);
+  --m_ComponentCount;
   auto& owned = component.m_GameObject->m_Components;
   auto it = std::find_if(owned.begin(), owned.end(),
                          [&](const auto& entry) { return entry.get() == &component; });
@@ -476,10 +508,8 @@ void Engine::ReleaseObject(GameObject& object) {
     m_Invoker.CancelAll(component);
     m_Routines.StopAll(component);
     m_Registry.Unregister(component);
-    if (component->m_ListIndex >= 0) {
-      m_Components[static_cast<std::size_t>(component->m_ListIndex)] = nullptr;
-      m_ComponentsDirty = true;
-    }
+    LeaveStepLists(*component);
+    --m_ComponentCount;
   }
   m_Registry.Unregister(&object.m_Transform);
   m_Registry.Unregister(&object);

@@ -9,6 +9,7 @@
 #include "engine/loop/async_operation.h"
 #include "engine/loop/invoker.h"
 #include "engine/loop/routine.h"
+#include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 
 namespace engine {
@@ -86,7 +87,7 @@ class Engine {
   int currentPhase() const { return m_CurrentPhase; }
   /// Live objects and components (for tests and the developer overlay).
   int objectCount() const { return static_cast<int>(m_Objects.size()); }
-  int componentCount() const;
+  int componentCount() const { return m_ComponentCount; }
 
  private:
   friend class GameObject;
@@ -103,7 +104,9 @@ class Engine {
   void RunHooks(EnginePhase phase);
   void RunStarts();
   void RunPhysics();
-  void RunComponentStep(void (Component::*step)(), const char* hookName);
+  void RunComponentStep(detail::ComponentStep step);
+  void LeaveStepLists(Component& component);
+  void CompactStepLists();
   void RunTeardown();
 
   // Object lifecycle, driven from GameObject, Component and Transform.
@@ -134,7 +137,10 @@ class Engine {
   AsyncOperationQueue m_AsyncOperations;
 
   std::vector<std::unique_ptr<GameObject>> m_Objects;  // unordered ownership table
-  std::vector<Component*> m_Components;                // creation order; null once destroyed
+  // Per step, in creation order, the components that override it (or have not yet been seen
+  // not to); null where one left, until the teardown closes the gaps.
+  std::array<std::vector<Component*>, detail::kComponentStepCount> m_StepLists;
+  int m_ComponentCount = 0;
   struct StartEntry {
     std::uint64_t serial;
     Handle<Component> component;
@@ -156,7 +162,7 @@ class Engine {
   std::uint64_t m_NextCreationSerial = 1;
   int m_CurrentPhase = -1;
   int m_RunningHookPhase = -1;
-  bool m_ComponentsDirty = false;
+  bool m_StepListsDirty = false;
   bool m_HooksDirty = false;
   bool m_Playing = true;
   bool m_InTick = false;

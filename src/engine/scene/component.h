@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -12,6 +13,12 @@ namespace engine {
 
 class GameObject;
 class Transform;
+
+namespace detail {
+/// The per-frame steps the engine dispatches to components, one list each.
+enum class ComponentStep : std::uint8_t { FixedUpdate, Update, LateUpdate };
+inline constexpr int kComponentStepCount = 3;
+}  // namespace detail
 
 /// Base of every behaviour placed on a GameObject. The engine drives the hooks:
 /// - `Awake` once, and `OnEnable` each time the component becomes enabled in an active object;
@@ -86,9 +93,12 @@ class Component : public Trackable {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The engine calls a per-frame step only on components that override it. These bodies
+  // report that they were reached, which is how it learns which ones do not; an override
+  // must not call them.
+  virtual void FixedUpdate() { m_InheritedSteps |= StepBit(detail::ComponentStep::FixedUpdate); }
+  virtual void Update() { m_InheritedSteps |= StepBit(detail::ComponentStep::Update); }
+  virtual void LateUpdate() { m_InheritedSteps |= StepBit(detail::ComponentStep::LateUpdate); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -96,9 +106,15 @@ class Component : public Trackable {
   friend class GameObject;
   friend class Engine;
 
+  static constexpr std::uint8_t StepBit(detail::ComponentStep step) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(step));
+  }
+
   GameObject* m_GameObject = nullptr;
   std::uint64_t m_CreationSerial = 0;  // creation order across the engine
-  int m_ListIndex = -1;                // position in the engine's per-frame list
+  // Position in each of the engine's per-step lists; -1 once it has left that list.
+  std::array<int, detail::kComponentStepCount> m_StepSlots{-1, -1, -1};
+  std::uint8_t m_InheritedSteps = 0;  // StepBit of every step it turned out not to override
   bool m_Enabled = true;
   bool m_Awoken = false;
   bool m_Live = false;  // OnEnable ran and OnDisable has not yet

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat3x3.hpp>
 
 #include "engine/base/log.h"
@@ -356,13 +355,38 @@ void Transform::NotifyPoseWatchers() {
   for (PoseWatcher* w = m_Watchers; w != nullptr; w = w->m_NextWatcher) w->OnPoseChanged();
 }
 
+glm::mat4 Transform::ComposeLocal(const glm::vec3& position, const glm::quat& rotation,
+                                  const glm::vec3& scale) {
+  const glm::mat3 turn = glm::mat3_cast(rotation);
+  glm::mat4 local(1.f);
+  local[0] = glm::vec4(turn[0] * scale.x, 0.f);
+  local[1] = glm::vec4(turn[1] * scale.y, 0.f);
+  local[2] = glm::vec4(turn[2] * scale.z, 0.f);
+  local[3] = glm::vec4(position, 1.f);
+  return local;
+}
+
+glm::mat4 Transform::AffineProduct(const glm::mat4& parent, const glm::mat4& local) {
+  // Both bottom rows are (0, 0, 0, 1), so the terms they would add are zeros.
+  glm::mat4 world(1.f);
+  for (int column = 0; column < 3; ++column) {
+    world[column] =
+        glm::vec4(glm::vec3(parent[0]) * local[column].x + glm::vec3(parent[1]) * local[column].y +
+                      glm::vec3(parent[2]) * local[column].z,
+                  0.f);
+  }
+  world[3] = glm::vec4(glm::vec3(parent[0]) * local[3].x + glm::vec3(parent[1]) * local[3].y +
+                           glm::vec3(parent[2]) * local[3].z + glm::vec3(parent[3]),
+                       1.f);
+  return world;
+}
+
 void Transform::UpdateWorld() const {
   if (!m_WorldDirty) return;
-  glm::mat4 local = glm::translate(glm::mat4(1.f), m_LocalPosition) *
-                    glm::mat4_cast(m_LocalRotation) * glm::scale(glm::mat4(1.f), m_LocalScale);
+  const glm::mat4 local = ComposeLocal(m_LocalPosition, m_LocalRotation, m_LocalScale);
   if (m_Parent != nullptr) {
     m_Parent->UpdateWorld();
-    m_LocalToWorld = m_Parent->m_LocalToWorld * local;
+    m_LocalToWorld = AffineProduct(m_Parent->m_LocalToWorld, local);
     m_WorldRotation = glm::normalize(m_Parent->m_WorldRotation * m_LocalRotation);
     m_LossyScale = m_Parent->m_LossyScale * m_LocalScale;
   } else {

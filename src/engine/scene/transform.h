@@ -79,6 +79,13 @@ class Transform final : public Trackable {
 
   const glm::mat4& localToWorldMatrix() const;
   const glm::mat4& worldToLocalMatrix() const;
+  /// The local-to-parent matrix of `position`, `rotation` (unit) and `scale`, built directly:
+  /// translation times rotation times scale.
+  static glm::mat4 ComposeLocal(const glm::vec3& position, const glm::quat& rotation,
+                                const glm::vec3& scale);
+  /// `parent` times `local` for matrices whose bottom row is (0, 0, 0, 1), as every transform
+  /// matrix is.
+  static glm::mat4 AffineProduct(const glm::mat4& parent, const glm::mat4& local);
 
   /// World directions of the local axes (unit length).
   glm::vec3 Forward() const;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -161,6 +162,80 @@ TEST_F(Lifecycle, DestroyedComponentLeavesItsObject) {
   EXPECT_EQ(trace.Str(), "b.Update b.LateUpdate a.OnDisable a.OnDestroy");
   EXPECT_EQ(object->GetComponent<Traced>(), b);
   EXPECT_EQ(object->componentCount(), 1);
+}
+
+// Overrides LateUpdate only, so the engine leaves it out of the other steps.
+class LateOnly : public Component {
+ public:
+  LateOnly(Trace& trace, std::string label) : m_Trace(trace), m_Label(std::move(label)) {}
+
+ protected:
+  void LateUpdate() override { m_Trace.Add(m_Label + ".LateUpdate"); }
+
+ private:
+  Trace& m_Trace;
+  std::string m_Label;
+};
+
+// `a` changes the scene during its Update, ahead of `c` in creation order; `b` overrides only
+// LateUpdate. Every step must see the change at once, and later ticks keep creation order.
+TEST_F(Lifecycle, ChangesDuringAStepReachTheRestOfThatStep) {
+  struct Case {
+    const char* name;
+    std::function<void(Traced& c, LateOnly& b)> action;
+    const char* thatTick;
+    const char* nextTick;
+  };
+  const Case cases[] = {
+      {"c destroyed", [](Traced& c, LateOnly&) { GameObject::Destroy(c.gameObject()); },
+       "a.Update a.LateUpdate b.LateUpdate c.OnDisable c.OnDestroy",
+       "a.Update a.LateUpdate b.LateUpdate"},
+      {"c disabled", [](Traced& c, LateOnly&) { c.SetEnabled(false); },
+       "a.Update c.OnDisable a.LateUpdate b.LateUpdate", "a.Update a.LateUpdate b.LateUpdate"},
+      {"c disabled and enabled again",
+       [](Traced& c, LateOnly&) {
+         c.SetEnabled(false);
+         c.SetEnabled(true);
+       },
+       "a.Update c.OnDisable c.OnEnable c.Update a.LateUpdate b.LateUpdate c.LateUpdate",
+       "a.Update c.Update a.LateUpdate b.LateUpdate c.LateUpdate"},
+      {"c's object deactivated", [](Traced& c, LateOnly&) { c.gameObject()->SetActive(false); },
+       "a.Update c.OnDisable a.LateUpdate b.LateUpdate", "a.Update a.LateUpdate b.LateUpdate"},
+      {"b destroyed", [](Traced&, LateOnly& b) { GameObject::Destroy(&b); },
+       "a.Update c.Update a.LateUpdate c.LateUpdate",
+       "a.Update c.Update a.LateUpdate c.LateUpdate"},
+      {"d added to c's object",
+       [this](Traced& c, LateOnly&) { c.gameObject()->AddComponent<Traced>(trace, "d"); },
+       "a.Update d.Awake d.OnEnable c.Update a.LateUpdate b.LateUpdate c.LateUpdate",
+       "d.Start a.Update c.Update d.Update a.LateUpdate b.LateUpdate c.LateUpdate d.LateUpdate"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Traced* a = Make("a");
+    auto* b = GameObject::Create("b")->AddComponent<LateOnly>(trace, "b");
+    Traced* c = Make("c");
+    engine.Tick();  // starts them, and shows the engine which steps b lacks
+    engine.Tick();
+    bool done = false;
+    a->onUpdate = [&] {
+      if (done) return;
+      done = true;
+      test.action(*c, *b);
+    };
+    trace.Clear();
+    engine.Tick();
+    EXPECT_EQ(trace.Str(), test.thatTick);
+    trace.Clear();
+    engine.Tick();
+    EXPECT_EQ(trace.Str(), test.nextTick);
+
+    a->onUpdate = nullptr;
+    for (GameObject* object : {a->gameObject(), b->gameObject(), c->gameObject()}) {
+      GameObject::Destroy(object);
+    }
+    engine.Tick();
+    trace.Clear();
+  }
 }
 
 TEST_F(Lifecycle, HooksThatDestroyOrCreateDuringTeardownAreHandled) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -75,6 +76,42 @@ TEST_F(Transforms, WorldValuesComposeThroughTheHierarchyAndFollowParentChanges) 
   ExpectNear(child->position(), {0.f, 5.f, 0.f});
   child->SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
   ExpectNear(child->Forward(), {0.f, 0.f, 1.f});
+}
+
+// World matrices are built straight from position, rotation and scale with an affine product;
+// they must match the general composition of full 4 x 4 matrices they replace.
+TEST_F(Transforms, WorldMatricesMatchTheFullMatrixComposition) {
+  struct Case {
+    glm::vec3 position, euler, scale;
+  };
+  const Case chain[] = {
+      {{10.f, -2.f, 3.5f}, {0.f, 90.f, 0.f}, {2.f, 2.f, 2.f}},
+      {{0.5f, 1.f, -4.f}, {30.f, -45.f, 12.f}, {1.f, 0.25f, 3.f}},
+      {{-7.f, 0.f, 2.f}, {-80.f, 170.f, -33.f}, {-1.f, 1.5f, 0.5f}},
+      {{0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}},
+  };
+  Transform* parent = nullptr;
+  glm::mat4 expected(1.f);
+  int level = 0;
+  for (const Case& c : chain) {
+    SCOPED_TRACE(level++);
+    Transform* t = Make("t", parent);
+    t->SetLocalPosition(c.position);
+    t->SetLocalEulerAngles(c.euler);
+    t->SetLocalScale(c.scale);
+    const glm::mat4 local = glm::translate(glm::mat4(1.f), c.position) *
+                            glm::mat4_cast(t->localRotation()) *
+                            glm::scale(glm::mat4(1.f), c.scale);
+    expected = expected * local;
+    const glm::mat4& got = t->localToWorldMatrix();
+    for (int column = 0; column < 4; ++column) {
+      for (int row = 0; row < 4; ++row) {
+        EXPECT_NEAR(got[column][row], expected[column][row], 1e-4f) << column << "," << row;
+      }
+    }
+    ExpectNear(t->position(), glm::vec3(expected[3]));
+    parent = t;
+  }
 }
 
 TEST_F(Transforms, SetParentKeepsWorldOrLocalValues) {
