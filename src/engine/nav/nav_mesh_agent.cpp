@@ -38,7 +38,7 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 
 float NavMeshAgent::remainingDistance() const {
   if (!m_RemainingExact && m_World != nullptr) {
-    m_RemainingDistance = m_World->MeasureRemaining(*this);
+    m_RemainingDistance = m_World->ReadRemaining(*this);
     m_RemainingExact = true;
   }
   return m_RemainingDistance;

@@ -58,6 +58,17 @@ struct NavWorld::Impl {
   std::array<float, NavWorld::kMaxCorners * 3> cornerVerts{};
   std::array<unsigned char, NavWorld::kMaxCorners> cornerFlags{};
   std::array<dtPolyRef, NavWorld::kMaxCorners> cornerPolys{};
+  // Per crowd slot, the corners of the agent's last full measure and the metres from each to
+  // the path's end: a later measure can then walk just the crowd's few corners ahead and
+  // add the rest from where they meet.
+  struct PathTail {
+    std::array<glm::vec3, NavWorld::kMaxCorners> corners;
+    std::array<float, NavWorld::kMaxCorners> metresToEnd;
+    int count = 0;
+    dtPolyRef lastPoly = 0;  // the corridor it was measured on
+    glm::vec3 target{0.f};
+  };
+  std::vector<PathTail> tails = std::vector<PathTail>(NavWorld::kMaxAgents);
 };
 
 NavWorld::NavWorld(Engine& engine) : m_Engine(&engine), m_Impl(std::make_unique<Impl>()) {
@@ -357,21 +368,49 @@ float NavWorld::MeasureRemaining(const NavMeshAgent& agent) const {
   Impl& impl = *m_Impl;
   if (impl.crowd == nullptr || agent.m_CrowdIndex < 0) return agent.m_RemainingDistance;
   dtCrowdAgent* ag = impl.crowd->getEditableAgent(agent.m_CrowdIndex);
+  Impl::PathTail& tail = impl.tails[static_cast<std::size_t>(agent.m_CrowdIndex)];
+  tail.count = 0;
   if (ag->corridor.getPathCount() == 0) return 0.f;
   const int count =
       ag->corridor.findCorners(impl.cornerVerts.data(), impl.cornerFlags.data(),
                                impl.cornerPolys.data(), kMaxCorners, impl.query, &impl.filter);
-  float distance = 0.f;
-  const float* from = ag->npos;
-  for (int i = 0; i < count; ++i) {
-    distance += dtVdist(from, &impl.cornerVerts[i * 3]);
-    from = &impl.cornerVerts[i * 3];
-  }
   // Past the measured corners the rest is taken as a straight line: a lower bound.
+  float beyond = 0.f;
   if (count == 0 || (impl.cornerFlags[count - 1] & DT_STRAIGHTPATH_END) == 0) {
-    distance += dtVdist(from, ag->corridor.getTarget());
+    const float* last = count > 0 ? &impl.cornerVerts[(count - 1) * 3] : ag->npos;
+    beyond = dtVdist(last, ag->corridor.getTarget());
   }
-  return distance;
+  tail.count = count;
+  tail.lastPoly = ag->corridor.getLastPoly();
+  tail.target = ToVec(ag->corridor.getTarget());
+  float toEnd = beyond;
+  for (int i = count - 1; i >= 0; --i) {
+    tail.corners[i] = ToVec(&impl.cornerVerts[i * 3]);
+    tail.metresToEnd[i] = toEnd;
+    if (i > 0) toEnd += dtVdist(&impl.cornerVerts[(i - 1) * 3], &impl.cornerVerts[i * 3]);
+  }
+  return count > 0 ? dtVdist(ag->npos, &impl.cornerVerts[0]) + toEnd : beyond;
+}
+
+float NavWorld::ReadRemaining(const NavMeshAgent& agent) const {
+  Impl& impl = *m_Impl;
+  if (impl.crowd == nullptr || agent.m_CrowdIndex < 0) return agent.m_RemainingDistance;
+  const dtCrowdAgent* ag = impl.crowd->getAgent(agent.m_CrowdIndex);
+  const Impl::PathTail& tail = impl.tails[static_cast<std::size_t>(agent.m_CrowdIndex)];
+  const detail::CornerBound bound = detail::MeasureAlongCrowdCorners(*ag);
+  if (bound.exact) return bound.distance;
+  // The crowd's last corner is a corner of the recorded path when the corridor still ends
+  // where it did; corners are navmesh vertices, so they compare exactly.
+  if (ag->ncorners > 0 && tail.lastPoly == ag->corridor.getLastPoly() &&
+      tail.target == ToVec(ag->corridor.getTarget())) {
+    const glm::vec3 meet = ToVec(&ag->cornerVerts[(ag->ncorners - 1) * 3]);
+    for (int i = 0; i < tail.count; ++i) {
+      if (tail.corners[i] != meet) continue;
+      const float straight = dtVdist(&meet.x, ag->corridor.getTarget());
+      return bound.distance - straight + tail.metresToEnd[i];
+    }
+  }
+  return MeasureRemaining(agent);
 }
 
 void NavWorld::Step(float deltaTime) {
@@ -408,7 +447,7 @@ void NavWorld::Step(float deltaTime) {
       agent->m_RemainingExact = bound.exact;
       // A bound below a threshold may still be a path that winds on beyond it.
       if (!bound.exact && bound.distance <= std::max(stopAt, approachAt)) {
-        agent->m_RemainingDistance = MeasureRemaining(*agent);
+        agent->m_RemainingDistance = ReadRemaining(*agent);
         agent->m_RemainingExact = true;
       }
       const bool approach = agent->m_RemainingDistance < approachAt;

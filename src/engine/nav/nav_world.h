@@ -108,8 +108,12 @@ class NavWorld {
   bool SetDestination(NavMeshAgent& agent, const glm::vec3& target);
   void ResetPath(NavMeshAgent& agent);
   bool Warp(NavMeshAgent& agent, const glm::vec3& position);
-  // Along the corridor's corners from where the agent stands, up to kMaxCorners of them.
+  // Along the corridor's corners from where the agent stands, up to kMaxCorners of them; the
+  // corners are kept for ReadRemaining.
   float MeasureRemaining(const NavMeshAgent& agent) const;
+  // The same distance after a crowd update, measured along the crowd's corners and what the
+  // last MeasureRemaining kept past them.
+  float ReadRemaining(const NavMeshAgent& agent) const;
   bool IsWalking(const NavMeshAgent& agent) const;
   bool InstallNavMesh(const std::vector<std::uint8_t>& tile);
 
