@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds (release preset) and plays. Extra arguments go to the game (see --help).
+# Sets up, builds (release preset) and plays a raid. Extra arguments go to the game and change
+# how the raid runs (see --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

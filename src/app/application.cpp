@@ -8,6 +8,7 @@
 #include "app/gallery_scene.h"
 #include "app/raid_start.h"
 #include "app/run_report.h"
+#include "app/stop_signals.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/game_data_folder.h"
 #include "engine/audio/audio_mixer.h"
@@ -26,6 +27,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/sprite_registry.h"
 #include "game/raid/raid_scene.h"
+#include "game/save/player_save_data_manager.h"
 
 namespace app {
 namespace {
@@ -81,6 +83,35 @@ void PrintPlayerWalk(std::FILE* out) {
                from.x, from.y, from.z, to.x, to.y, to.z);
 }
 
+// False, after saying so, when the report is missing or holds a number that was not finite.
+bool WriteReport(const RunReport& report, const std::string& file, engine::Engine& engine,
+                 std::FILE* out) {
+  switch (report.Write(file, engine)) {
+    case RunReport::WriteResult::Written:
+      return true;
+    case RunReport::WriteResult::WrittenWithNulls:
+      std::fprintf(out, "exfil: the report %s holds numbers that were not finite (see the log)\n",
+                   file.c_str());
+      return false;
+    case RunReport::WriteResult::Failed:
+      std::fprintf(out, "exfil: the report %s could not be written\n", file.c_str());
+      return false;
+  }
+  return false;
+}
+
+// Writes what the profile still owes the disk now, while the run can still say it failed:
+// a run that lost the player's progress must not end as a clean one.
+bool FlushSaves(std::FILE* out) {
+  game::PlayerSaveDataManager* saves = game::PlayerSaveDataManager::Instance();
+  if (saves == nullptr) return true;
+  saves->FlushPendingWrites();
+  if (!saves->AnyWriteFailed()) return true;
+  std::fprintf(out, "exfil: the profile could not be saved in %s (see the log)\n",
+               engine::DataFolder::Path().string().c_str());
+  return false;
+}
+
 }  // namespace
 
 int RunApplication(const Options& options, std::FILE* out) {
@@ -92,6 +123,8 @@ int RunApplication(const Options& options, std::FILE* out) {
     return 1;
   }
 
+  // From before the engine exists, so a stop during start-up also ends through the exit below.
+  StopSignals stopSignals;
   engine::Engine engine;
   // Before the boot scene, so every agent the levels bring finds its navigation world.
   engine::NavWorld navigation(engine);
@@ -124,11 +157,22 @@ int RunApplication(const Options& options, std::FILE* out) {
   }
 
   std::unique_ptr<engine::WindowHost> window;
+  engine::HeadlessHost headless(engine);
+  // A stop signal ends the run at the tick after it arrives, whichever host runs it.
+  engine.AddPhaseHook(engine::EnginePhase::Input, [&window, &headless] {
+    if (StopSignals::Received() == 0) return;
+    if (window) {
+      window->RequestClose();
+    } else {
+      headless.RequestStop();
+    }
+  });
   if (!options.headless) window = OpenWindow(engine, options, out);
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
-  // With nobody at the controls, the play command's headless raid walks the player through a
-  // short built-in route, so the run shows the game moving.
-  if (!window && options.playDefault && options.replayFile.empty()) {
+  // A player who asked for a window but could not have one gets a headless raid that walks
+  // through a short built-in route, so the run shows the game moving. --headless runs keep
+  // nobody at the controls.
+  if (!window && !options.headless && options.startRaid && options.replayFile.empty()) {
     const engine::ReplayLoadResult demo = input.LoadReplay(
         (engine::AssetCatalog::DefaultDataFolder() / "replays" / "headless_demo.jsonl").string());
     if (!demo.ok) std::fprintf(out, "exfil: no demo walk: %s\n", demo.message.c_str());
@@ -144,12 +188,12 @@ int RunApplication(const Options& options, std::FILE* out) {
                  gallery.widgets, gallery.canvases, gallery.walkers, gallery.tweens,
                  gallery.levelBuilt ? "the raid level" : "a yard of its own");
   }
+  // The demo yard is for looking at the renderer; a raid brings its own level and camera.
+  if (options.demoYard) {
+    BuildDemoScene(engine::AssetCatalog::DefaultDataFolder() / "models", options.seed,
+                   window ? &window->renderer() : nullptr);
+  }
   if (window) {
-    // The demo yard is for looking at the renderer; a raid brings its own level and camera.
-    if (!options.startRaid && !options.gallery) {
-      BuildDemoScene(engine::AssetCatalog::DefaultDataFolder() / "models", options.seed,
-                     &window->renderer());
-    }
     const std::int64_t ran = window->Run(options.frames);
     const engine::FrameTimeStats& frames = window->frameTimes();
     std::fprintf(out,
@@ -169,7 +213,7 @@ int RunApplication(const Options& options, std::FILE* out) {
     }
   } else {
     const std::int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
-    engine::HeadlessHost(engine).Run(frames);
+    headless.Run(frames);
     std::fprintf(out,
                  "exfil: headless boot ran %lld frames of %.3f ms (game time %.2f s, seed %llu)\n"
                  "exfil: scenes loaded: %s; objects: %d; components: %d\n"
@@ -185,24 +229,15 @@ int RunApplication(const Options& options, std::FILE* out) {
       status = 1;
     }
   }
-  if (report) {
-    switch (report->Write(options.reportFile, engine)) {
-      case RunReport::WriteResult::Written:
-        break;
-      case RunReport::WriteResult::WrittenWithNulls:
-        std::fprintf(out, "exfil: the report %s holds numbers that were not finite (see the log)\n",
-                     options.reportFile.c_str());
-        status = 1;
-        break;
-      case RunReport::WriteResult::Failed:
-        std::fprintf(out, "exfil: the report %s could not be written\n",
-                     options.reportFile.c_str());
-        status = 1;
-        break;
-    }
-  }
+  if (report && !WriteReport(*report, options.reportFile, engine, out)) status = 1;
+  if (!FlushSaves(out)) status = 1;
   engine.Shutdown();
   window.reset();
+  if (const int signal = StopSignals::Received()) {
+    std::fprintf(out, "exfil: stopped by %s; the report and the saves were written first\n",
+                 StopSignals::Name(signal));
+    status = 128 + signal;
+  }
   return status;
 }
 

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -10,6 +11,13 @@ namespace {
 
 constexpr float kMinStepSeconds = 1e-4f;
 constexpr float kMaxStepSeconds = 0.25f;
+
+bool EndsWithPng(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string extension(path.substr(path.size() - 4));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".png";
+}
 
 template <typename T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -30,8 +38,9 @@ std::string_view HelpText() {
          "  --game-data DIR   the game's designer data (default $EXFIL_GAME_DATA_DIR, else the\n"
          "                    installed share/exfil/data, else the source tree's data/)\n"
          "  --screenshot FILE write a PNG of the last frame at exit (needs a window)\n"
-         "  --start-raid      load the menu, then go straight into the raid\n"
+         "  --start-raid      load the menu, then go straight into the raid (the default)\n"
          "  --gallery         show every interface widget, tweens and animated models\n"
+         "  --demo-yard       show the renderer's demo yard (orbiting camera, no controls)\n"
          "  --font FILE       interface font (default: the FontPath setting, else WenQuanYi)\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"
@@ -40,8 +49,7 @@ std::string_view HelpText() {
 
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
   Options options;
-  // Playing the game as it stands: nothing but the raid can be played yet.
-  if (args.empty()) options.startRaid = options.playDefault = true;
+  bool askedForRaid = false;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -106,15 +114,20 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
     } else if (arg == "--screenshot") {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();
+      if (!EndsWithPng(v))
+        return fail("exfil: --screenshot writes PNG only; the file must end in .png (got '" +
+                    engine::QuotePrefix(v) + "')");
       options.screenshot = std::string(v);
     } else if (arg == "--font") {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();
       options.fontFile = std::string(v);
     } else if (arg == "--start-raid") {
-      options.startRaid = true;
+      askedForRaid = true;
     } else if (arg == "--gallery") {
       options.gallery = true;
+    } else if (arg == "--demo-yard") {
+      options.demoYard = true;
     } else if (arg == "--replay") {
       std::string_view v;
       if (!takeValue(v) || v.empty()) return missing();
@@ -126,13 +139,17 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
     } else {
       return fail("exfil: unknown option '" + engine::QuotePrefix(args[i]) + "' (see --help)");
     }
-    if (hasInlineValue &&
-        (arg == "--help" || arg == "-h" || arg == "--headless" || arg == "--gallery"))
+    if (hasInlineValue && (arg == "--help" || arg == "-h" || arg == "--headless" ||
+                           arg == "--gallery" || arg == "--demo-yard" || arg == "--start-raid"))
       return fail("exfil: " + std::string(arg) + " takes no value");
   }
-  // The gallery is a scene of its own over the level's greybox, not the game.
-  if (options.gallery && options.startRaid)
-    return fail("exfil: --gallery and --start-raid cannot run together");
+  // The gallery and the demo yard are scenes of their own, not the game.
+  if (options.gallery && options.demoYard)
+    return fail("exfil: --gallery and --demo-yard cannot run together");
+  const char* scene = options.gallery ? "--gallery" : options.demoYard ? "--demo-yard" : nullptr;
+  if (scene != nullptr && askedForRaid)
+    return fail(std::string("exfil: ") + scene + " and --start-raid cannot run together");
+  options.startRaid = scene == nullptr;
   return ParseResult{options, {}};
 }
 

@@ -17,9 +17,9 @@ struct Options {
   std::uint64_t seed = 1;              // root of every random stream
   std::string dataDir;                 // empty = the platform default
   std::string gameDataDir;             // designer data; empty = found by the usual rule
-  bool startRaid = false;              // menu load, then straight into the level
-  bool playDefault = false;            // started with no arguments: play as a newcomer would
+  bool startRaid = true;               // menu load, then straight into the level
   bool gallery = false;                // the interface gallery over the greybox level
+  bool demoYard = false;               // the renderer's demo yard with an orbiting camera
   std::string replayFile;              // scripted input (JSON lines); empty = live input
   std::string reportFile;              // JSON summary written at exit; empty = none
   std::string screenshot;              // PNG of the last frame; empty = none
@@ -32,8 +32,9 @@ struct ParseResult {
 };
 
 /// Parses `args` (without the program name). Never throws; a bad or unknown flag gives a
-/// one-line error. No arguments at all means playing: until the title screen and the menu
-/// exist, that is a raid.
+/// one-line error. Options change how the game runs, never what is played: until the title
+/// screen and the menu exist, every run is a raid, except --gallery and --demo-yard, which
+/// name scenes of their own.
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
 
 /// The text printed by --help.

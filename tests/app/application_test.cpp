@@ -2,21 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "engine/base/data_folder.h"
+#include "engine/base/json.h"
 #include "engine/loop/engine.h"
 #include "engine/platform/window_host.h"
 #include "game/core/thread_util.h"
 #include "support/run_capture.h"
+#include "support/unset_env.h"
 
 namespace {
 
 using testing_support::RunAndCapture;
+using testing_support::UnsetEnv;
 
 TEST(Application, HeadlessBootTicksTheRequestedFramesAndShutsDown) {
   std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_app_boot";
@@ -37,22 +40,6 @@ TEST(Application, HeadlessBootTicksTheRequestedFramesAndShutsDown) {
   engine::DataFolder::SetOverride({});
 }
 
-// Clears an environment variable for the scope of a test.
-class UnsetEnv {
- public:
-  explicit UnsetEnv(const char* name) : m_Name(name) {
-    if (const char* value = std::getenv(name)) m_Saved = value;
-    unsetenv(name);
-  }
-  ~UnsetEnv() {
-    if (m_Saved) setenv(m_Name, m_Saved->c_str(), 1);
-  }
-
- private:
-  const char* m_Name;
-  std::optional<std::string> m_Saved;
-};
-
 TEST(Application, WithoutADisplayTheWindowedRunSaysSoAndRunsHeadless) {
   UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY");
   app::Options options;
@@ -64,6 +51,31 @@ TEST(Application, WithoutADisplayTheWindowedRunSaysSoAndRunsHeadless) {
   EXPECT_EQ(text.find("exfil: no display"), 0u) << text;
   EXPECT_NE(text.find("ran 3 frames"), std::string::npos) << text;
   engine::DataFolder::SetOverride({});
+}
+
+// Any option but --start-raid once left a newcomer in a boot scene or a renderer demo yard.
+TEST(Application, OptionsPlayTheRaidHeadlessAndInAWindow) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_app_options";
+  std::filesystem::remove_all(dir);
+  for (const bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed ? "window" : "headless");
+    if (windowed && !engine::WindowHost::DisplayNamed()) continue;
+    const std::string report = (dir / "report.json").string();
+    std::vector<std::string_view> args = {"--seed",     "3",         "--frames", "120",
+                                          "--data-dir", dir.c_str(), "--report", report};
+    if (!windowed) args.push_back("--headless");
+    const app::ParseResult parsed = app::ParseCommandLine(args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    int status = -1;
+    const std::string text = RunAndCapture(*parsed.options, status);
+    engine::DataFolder::SetOverride({});
+    if (text.find("exfil: no window") == 0) continue;
+    EXPECT_EQ(status, 0) << text;
+    engine::JsonDocument document;
+    ASSERT_TRUE(document.Load(report)) << text;
+    EXPECT_EQ(document.Root().GetString("activeScene", ""), "Level_01") << text;
+    EXPECT_TRUE(document.Root()["player"].IsObject()) << text;
+  }
 }
 
 // A screenshot that cannot be taken must not end in a clean exit.

@@ -30,6 +30,37 @@ TEST(CommandLine, DefaultsWithoutArguments) {
   EXPECT_FLOAT_EQ(result.options->dt, 1.f / 60.f);
 }
 
+// Options once sent a newcomer to a renderer demo instead of the game.
+TEST(CommandLine, OptionsChangeHowTheRaidRunsAndOnlyNamedScenesReplaceIt) {
+  struct Case {
+    std::vector<std::string_view> args;
+    bool raid, gallery, demoYard;
+  };
+  const Case kCases[] = {
+      {{}, true, false, false},
+      {{"--seed", "3"}, true, false, false},
+      {{"--data-dir", "X"}, true, false, false},
+      {{"--headless", "--frames", "5"}, true, false, false},
+      {{"--start-raid"}, true, false, false},
+      {{"--gallery"}, false, true, false},
+      {{"--demo-yard", "--seed", "3"}, false, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    auto result = ParseCommandLine(c.args);
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_EQ(result.options->startRaid, c.raid);
+    EXPECT_EQ(result.options->gallery, c.gallery);
+    EXPECT_EQ(result.options->demoYard, c.demoYard);
+  }
+  for (const auto& args : std::vector<std::vector<std::string_view>>{
+           {"--demo-yard", "--start-raid"}, {"--gallery", "--demo-yard"}, {"--demo-yard=1"}}) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_FALSE(ParseCommandLine(args).options);
+  }
+  EXPECT_NE(app::HelpText().find("--demo-yard"), std::string_view::npos);
+}
+
 TEST(CommandLine, StepsAtTheEdgesOfTheRangeAreAccepted) {
   for (std::string_view dt : {"0.0001", "0.25"}) {
     SCOPED_TRACE(dt);
@@ -60,6 +91,9 @@ TEST(CommandLine, BadInputGivesOneLineError) {
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--screenshot="}, "--screenshot needs a value"},
       {{"--headless=1"}, "takes no value"},
+      {{"--screenshot", "shot.jpg"},
+       "--screenshot writes PNG only; the file must end in .png (got 'shot.jpg')"},
+      {{"--screenshot=png"}, "--screenshot writes PNG only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions);

@@ -45,4 +45,22 @@ TEST(HostileInput, DeeplyNestedSaveFilesAreSetAsideAndTheGameStarts) {
   EXPECT_TRUE(fs::exists(dir / "ItemSaveData.json.corrupt-1"));
 }
 
+// Progress that could not be written once ended in a clean exit, so nobody noticed it was lost.
+TEST(HostileInput, AProfileThatCannotBeSavedFailsTheRunAfterSayingSo) {
+  const fs::path dir = FreshFolder("exfil_hostile_unsaved");
+  std::ofstream(dir / "file") << "not a folder";
+  app::Options options;
+  options.headless = true;
+  options.frames = 30;
+  options.dataDir = (dir / "file" / "profile").string();
+  int status = -1;
+  const std::string text = RunAndCapture(options, status);
+  engine::DataFolder::SetOverride({});
+  EXPECT_EQ(status, 1) << text;
+  EXPECT_NE(
+      text.find("exfil: the profile could not be saved in " + options.dataDir + " (see the log)"),
+      std::string::npos)
+      << text;
+}
+
 }  // namespace

@@ -1,8 +1,15 @@
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/base/json.h"
 #include "support/child_process.h"
 
 namespace {
@@ -37,6 +44,59 @@ TEST(ProcessScenario, AStaleDisplayRunsHeadlessInsteadOfAnInvisibleWindow) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("exfil: headless boot ran 600 frames"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A stop from the terminal or the system once killed the run where it stood: no report, and a
+// save due that frame was lost.
+TEST(ProcessScenario, StopSignalsEndTheRunThroughItsNormalExit) {
+  struct Case {
+    int signal;
+    int status;
+    bool window;
+  };
+  const Case kCases[] = {{SIGINT, 130, false}, {SIGTERM, 143, false}, {SIGTERM, 143, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.window ? " in a window" : " headless"));
+    if (c.window && std::getenv("DISPLAY") == nullptr) continue;
+    const fs::path dir = FreshFolder("exfil_stop_signal");
+    std::vector<std::string> args = {ExfilExecutable().string(),
+                                     "--data-dir",
+                                     (dir / "data").string(),
+                                     "--report",
+                                     (dir / "report.json").string(),
+                                     "--frames",
+                                     "100000000"};
+    if (!c.window) args.push_back("--headless");
+    ChildProcess game(args, {}, dir / "out.txt");
+    ASSERT_TRUE(game.started());
+    // The first-run profile is written on the first frames: the loop is running.
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return fs::exists(dir / "data" / "ItemSaveData.json"); }, kRunSeconds))
+        << game.Output();
+    game.Signal(c.signal);
+    const std::optional<int> status = game.Wait(kRunSeconds);
+    const std::string text = game.Output();
+    ASSERT_TRUE(status) << text;
+    EXPECT_EQ(*status, c.status) << text;
+    EXPECT_NE(
+        text.find(std::string("exfil: stopped by ") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM")),
+        std::string::npos)
+        << text;
+    engine::JsonDocument report;
+    EXPECT_TRUE(report.Parse(ReadFile(dir / "report.json"), "report.json")) << text;
+    EXPECT_GT(report.Root().GetInt("frames", 0), 0);
+    engine::JsonDocument stats;
+    EXPECT_TRUE(stats.Parse(ReadFile(dir / "data" / "PlayerStatsSaveData.json"), "stats"));
+  }
 }
 
 }  // namespace

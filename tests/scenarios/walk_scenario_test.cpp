@@ -11,6 +11,7 @@
 #include "engine/base/json.h"
 #include "game/player/player_tuning.h"
 #include "support/run_capture.h"
+#include "support/unset_env.h"
 
 namespace {
 
@@ -107,14 +108,13 @@ TEST(WalkScenario, TheReplayWalksJumpsAndCrouchesThePlayer) {
   EXPECT_NEAR(stood.capsuleHeight, tuning.height.height_stand, 1e-3f);
 }
 
-TEST(PlayCommand, NoArgumentsPlayARaidAndHeadlessSaysWhereThePlayerWent) {
+TEST(PlayCommand, NoArgumentsPlayARaidAndWithoutADisplaySayWhereThePlayerWent) {
   const app::ParseResult parsed = app::ParseCommandLine({});
   ASSERT_TRUE(parsed.options);
   EXPECT_TRUE(parsed.options->startRaid);
-  EXPECT_FALSE(app::ParseCommandLine({"--headless"}).options->startRaid);
 
+  testing_support::UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY");
   app::Options options = *parsed.options;
-  options.headless = true;
   options.frames = 600;
   options.dataDir = (std::filesystem::path(testing::TempDir()) / "exfil_play").string();
   int status = -1;

@@ -71,15 +71,15 @@ bool ChildProcess::Reap(int options) {
   int status = 0;
   if (::waitpid(m_Pid, &status, options) != m_Pid) return false;
   m_Reaped = true;
-  m_Status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  m_Status = WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
   return true;
 }
 
-bool ChildProcess::WaitForOutput(std::string_view text, double seconds) {
+bool ChildProcess::WaitUntil(const std::function<bool()>& ready, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (Output().find(text) != std::string::npos) return true;
-    if (m_Pid <= 0 || m_Reaped || Reap(WNOHANG)) return Output().find(text) != std::string::npos;
+    if (ready()) return true;
+    if (m_Pid <= 0 || m_Reaped || Reap(WNOHANG)) return ready();
     std::this_thread::sleep_for(kPoll);
   }
   return false;

@@ -3,9 +3,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,10 +30,9 @@ class ChildProcess {
 
   bool started() const { return m_Pid > 0; }
   void Signal(int signal);
-  /// Polls the output until it holds `text`; false when the process ended or `seconds` passed
-  /// first.
-  bool WaitForOutput(std::string_view text, double seconds);
-  /// The exit status (128 + N for a process killed by signal N); nullopt when it was still
+  /// Polls `ready` until it holds; false when the process ended or `seconds` passed first.
+  bool WaitUntil(const std::function<bool()>& ready, double seconds);
+  /// The exit status, or -N when signal N killed the process; nullopt when it was still
   /// running after `seconds` (it is then killed).
   std::optional<int> Wait(double seconds);
   std::string Output() const;

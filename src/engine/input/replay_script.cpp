@@ -130,13 +130,18 @@ std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& 
 }  // namespace
 
 ReplayLoadResult ReplayScript::Load(const std::filesystem::path& path) {
+  m_Entries.clear();
+  std::error_code error;
+  // A folder opens as an empty stream and a device never ends; neither is a script.
+  if (std::filesystem::is_directory(path, error))
+    return {false, path.string() + ": is a folder, not a replay file", 0};
+  if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+    return {false, path.string() + ": is not a regular file", 0};
   std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    m_Entries.clear();
-    return {false, path.string() + ": cannot be read", 0};
-  }
+  if (!file) return {false, path.string() + ": cannot be read", 0};
   std::ostringstream text;
   text << file.rdbuf();
+  if (file.bad()) return {false, path.string() + ": cannot be read", 0};
   return Parse(text.str(), path.string());
 }
 

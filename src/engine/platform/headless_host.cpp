@@ -6,7 +6,7 @@ namespace engine {
 
 std::int64_t HeadlessHost::Run(std::int64_t ticks) {
   std::int64_t ran = 0;
-  while (ran < ticks && m_Engine.IsPlaying()) {
+  while (ran < ticks && m_Engine.IsPlaying() && !m_StopRequested) {
     m_Engine.Tick();
     ++ran;
   }

@@ -12,12 +12,15 @@ class HeadlessHost {
  public:
   explicit HeadlessHost(Engine& engine) : m_Engine(engine) {}
 
-  /// Runs `ticks` logic frames (none for 0 or less); stops early if the engine shuts down.
-  /// Returns the ticks run.
+  /// Runs `ticks` logic frames (none for 0 or less); stops early if the engine shuts down or
+  /// RequestStop was called. Returns the ticks run.
   std::int64_t Run(std::int64_t ticks);
+  /// Ends Run before its next tick; callable from inside a tick.
+  void RequestStop() { m_StopRequested = true; }
 
  private:
   Engine& m_Engine;
+  bool m_StopRequested = false;
 };
 
 }  // namespace engine

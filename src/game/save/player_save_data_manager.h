@@ -107,6 +107,11 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   void FlushPendingWrites();
   /// Whether a write of that file waits (for tests and the developer overlay).
   bool IsWritePending(std::string_view storeKey) const;
+  /// Whether the last write of any file failed, so the profile on disk is behind this one.
+  bool AnyWriteFailed() const {
+    return m_StatsWrite.failed || m_ItemWrite.failed || m_WeaponWrite.failed ||
+           m_SettingWrite.failed;
+  }
 
  protected:
   void OnInit() override;

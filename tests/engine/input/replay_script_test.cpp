@@ -122,11 +122,22 @@ TEST(ReplayScript, HostileLinesAreRefusedWithShortMessages) {
   EXPECT_LT(capture.Lines()[0].text.size(), 200u);
 }
 
-TEST(ReplayScript, MissingFileIsAnError) {
-  ReplayScript script;
-  const auto result = script.Load("/nonexistent/run.jsonl");
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.message, "/nonexistent/run.jsonl: cannot be read");
+TEST(ReplayScript, OnlyAReadableRegularFileIsAScript) {
+  const std::string folder = testing::TempDir();
+  const struct {
+    std::string path, message;
+  } kCases[] = {
+      {"/nonexistent/run.jsonl", "/nonexistent/run.jsonl: cannot be read"},
+      {folder, folder + ": is a folder, not a replay file"},
+      {"/dev/zero", "/dev/zero: is not a regular file"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    ReplayScript script;
+    const auto result = script.Load(c.path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, c.message);
+  }
 }
 
 }  // namespace
