@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct RendererGpu;
+
 /// What the last frame cost, for the developer overlay.
 struct RenderStats {
   int drawCalls = 0;
@@ -65,13 +67,12 @@ class Renderer {
   const RenderStats& stats() const { return m_Stats; }
 
  private:
-  struct Gpu;
   void DrawScene(int width, int height);
   void DrawUi(int width, int height);
 
   static inline Renderer* s_Current = nullptr;
 
-  std::unique_ptr<Gpu> m_Gpu;
+  std::unique_ptr<RendererGpu> m_Gpu;
   FontAtlas m_Font;
   UiBatch m_Ui;
   std::vector<std::pair<DrawerId, UiDrawer>> m_Drawers;

@@ -1,0 +1,78 @@
+#include "engine/render/gl_helpers.h"
+
+#include "engine/base/log.h"
+
+namespace engine {
+
+namespace {
+
+// False, with the driver's message logged, when `object` failed to compile (a shader) or to
+// link (a program).
+bool Built(GLuint object, bool isProgram, const char* name) {
+  GLint ok = 0;
+  if (isProgram)
+    glGetProgramiv(object, GL_LINK_STATUS, &ok);
+  else
+    glGetShaderiv(object, GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  char log[1024];
+  if (isProgram)
+    glGetProgramInfoLog(object, sizeof log, nullptr, log);
+  else
+    glGetShaderInfoLog(object, sizeof log, nullptr, log);
+  Log::Errorf("renderer: %s shader does not %s: %s", name, isProgram ? "link" : "compile", log);
+  return false;
+}
+
+GLuint Compile(GLenum type, const char* source, const char* name) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  if (Built(shader, false, name)) return shader;
+  glDeleteShader(shader);
+  return 0;
+}
+
+}  // namespace
+
+GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+  if (vs == 0 || fs == 0) {
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  if (Built(program, true, name)) return program;
+  glDeleteProgram(program);
+  return 0;
+}
+
+GLuint MakeTexture(GLint filter) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+void VertexAttribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
+void InstanceAttribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
+  VertexAttribute(index, size, stride, offset);
+  glVertexAttribDivisor(index, 1);
+}
+
+}  // namespace engine

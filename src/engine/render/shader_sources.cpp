@@ -1,0 +1,179 @@
+#include "engine/render/shader_sources.h"
+
+namespace engine::shader_sources {
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iEmissive;
+layout(location = 11) in vec2 iTexture;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec4 vEmissive;
+flat out vec2 vTexture;
+void main() {
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vColor = iColor;
+  vEmissive = iEmissive;
+  vTexture = iTexture;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec4 vEmissive;
+flat in vec2 vTexture;
+uniform vec3 uCamera;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform int uPointCount;
+uniform vec4 uPointPositionRange[8];
+uniform vec3 uPointColor[8];
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+out vec4 oColor;
+
+float Hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1);
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float Noise(vec3 p) {
+  vec3 i = floor(p);
+  vec3 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x),
+                 mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
+                 mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+float Pattern(int kind, vec3 p, vec3 n) {
+  // Nudge off the surface so faces exactly on a cell boundary do not flicker.
+  p = p / max(vTexture.x, 0.001) - n * 0.01;
+  if (kind == 1) {
+    vec3 c = floor(p);
+    return mod(c.x + c.y + c.z, 2.0) < 0.5 ? 1.0 : 0.55;
+  }
+  if (kind == 2) return fract((p.x + p.y + p.z) * 0.5) < 0.5 ? 1.0 : 0.2;
+  if (kind == 3) return 0.55 + 0.3 * Noise(p * 4.0) + 0.15 * Noise(p * 16.0);
+  if (kind == 4) {
+    float board = fract(p.y);
+    float seam = smoothstep(0.0, 0.06, board) * smoothstep(1.0, 0.94, board);
+    return (0.6 + 0.4 * seam) * (0.85 + 0.15 * Noise(vec3(p.x * 6.0, floor(p.y), p.z * 6.0)));
+  }
+  return 1.0;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  int kind = int(vEmissive.w + 0.5);
+  float pattern = kind == 0 ? 1.0 : mix(1.0, Pattern(kind, vWorld, n), vTexture.y);
+  vec3 base = vColor.rgb * pattern;
+  // Sky above, ground bounce below: greybox faces stay readable in shade.
+  vec3 light = uAmbient * (0.85 + 0.15 * n.y);
+  light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 toLight = uPointPositionRange[i].xyz - vWorld;
+    float d = length(toLight);
+    float fall = clamp(1.0 - d / uPointPositionRange[i].w, 0.0, 1.0);
+    light += uPointColor[i] * fall * fall * max(dot(n, toLight / max(d, 1e-4)), 0.0);
+  }
+  vec3 color = base * light + vEmissive.rgb;
+  float fog = uFog.z > 0.5 ? clamp((distance(uCamera, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
+  oColor = vec4(mix(color, uFogColor, fog), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in float iRotation;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  float c = cos(iRotation), s = sin(iRotation);
+  vec2 corner = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y);
+  vec3 world = iPositionSize.xyz + (uRight * corner.x + uUp * corner.y) * iPositionSize.w * 0.5;
+  vCorner = aCorner;
+  vColor = iColor;
+  vWorld = world;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+uniform int uAdditive;
+uniform vec3 uCamera;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+  float r = length(vCorner);
+  float a = vColor.a * smoothstep(1.0, 0.25, r);
+  if (a <= 0.002) discard;
+  float fog = uFog.z > 0.5 ? clamp((distance(uCamera, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
+  if (uAdditive == 1) {
+    oColor = vec4(vColor.rgb * a * (1.0 - fog), 1.0);
+  } else {
+    // Smoke is matter: far away it takes the fog colour rather than vanishing.
+    oColor = vec4(mix(vColor.rgb, uFogColor, fog * 0.6), a);
+  }
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uCoverage;
+out vec4 oColor;
+void main() {
+  // 0: a picture; 1: glyph coverage in the red channel; 2: a plain fill, with no texture read,
+  // which is most of the interface and the dearest part of it on a software rasteriser.
+  if (uCoverage == 2) {
+    oColor = vColor;
+    return;
+  }
+  vec4 t = texture(uTexture, vUv);
+  oColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+}  // namespace engine::shader_sources
