@@ -1,16 +1,10 @@
 #include "engine/base/guid.h"
 
+#include "engine/base/hex_color.h"
 #include "engine/base/random.h"
 
 namespace engine {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsHyphenPosition(std::size_t i) {
   return i == 8 || i == 13 || i == 18 || i == 23;
@@ -39,7 +33,7 @@ std::optional<Guid> Guid::Parse(std::string_view text) {
       if (text[i] != '-') return std::nullopt;
       continue;
     }
-    int value = HexValue(text[i]);
+    int value = HexDigit(text[i]);
     if (value < 0) return std::nullopt;
     bytes[digit / 2] =
         static_cast<std::uint8_t>(bytes[digit / 2] | (digit % 2 ? value : value << 4));

@@ -6,31 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/hex_color.h"
 #include "engine/base/json.h"
 
 namespace engine {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<glm::vec4> ParseHexColor(std::string_view text) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
-  glm::vec4 color{1.f};
-  const int channels = static_cast<int>(text.size() - 1) / 2;
-  for (int i = 0; i < channels; ++i) {
-    const int high = HexDigit(text[1 + 2 * i]);
-    const int low = HexDigit(text[2 + 2 * i]);
-    if (high < 0 || low < 0) return std::nullopt;
-    color[i] = static_cast<float>(high * 16 + low) / 255.f;
-  }
-  return color;
-}
 
 glm::vec4 ReadColor(const JsonValue& parent, std::string_view key, glm::vec4 fallback) {
   JsonValue v = parent[key];

@@ -6,36 +6,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/hex_color.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
 
 namespace engine {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "#RRGGBB" or [r, g, b] (0..1). Reports at `value` and returns false when it is neither.
 bool ReadColor(const JsonValue& value, glm::vec3& out) {
   const nlohmann::json* raw = value.Raw();
   if (raw->is_string()) {
     const std::string& text = raw->get_ref<const std::string&>();
-    if (text.size() == 7 && text[0] == '#') {
-      glm::vec3 c;
-      bool ok = true;
-      for (int i = 0; i < 3; ++i) {
-        int hi = HexDigit(text[1 + 2 * i]), lo = HexDigit(text[2 + 2 * i]);
-        ok = ok && hi >= 0 && lo >= 0;
-        c[i] = static_cast<float>(hi * 16 + lo) / 255.f;
-      }
-      if (ok) {
-        out = c;
-        return true;
-      }
+    // Models are opaque: only "#RRGGBB".
+    if (const std::optional<glm::vec4> c = ParseHexColor(text); c && text.size() == 7) {
+      out = glm::vec3(*c);
+      return true;
     }
   } else if (raw->is_array() && raw->size() == 3 &&
              std::all_of(raw->begin(), raw->end(), [](const auto& e) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/hex_color.h"
 #include "engine/render/ui_batch.h"
 #include "engine/ui/font_metrics.h"
 #include "engine/ui/sprite_registry.h"
@@ -40,19 +41,10 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-bool ParseHexColor(std::string_view value, glm::vec4& color) {
-  value = Unquote(value);
-  if (value.empty() || value.front() != '#' || (value.size() != 7 && value.size() != 9)) {
-    return false;
-  }
-  unsigned channels[4] = {0, 0, 0, 255};
-  for (std::size_t c = 0; c * 2 + 1 < value.size(); ++c) {
-    const char* first = value.data() + 1 + c * 2;
-    const auto [end, error] = std::from_chars(first, first + 2, channels[c], 16);
-    if (error != std::errc() || end != first + 2) return false;
-  }
-  color = glm::vec4(channels[0], channels[1], channels[2], channels[3]) / 255.f;
-  return true;
+bool ParseTagColor(std::string_view value, glm::vec4& color) {
+  const std::optional<glm::vec4> parsed = ParseHexColor(Unquote(value));
+  if (parsed) color = *parsed;
+  return parsed.has_value();
 }
 
 bool IsSpace(char32_t c) {
@@ -126,7 +118,7 @@ void TextLayout::Parse(std::string_view text, const TextLayoutSettings& settings
           }
         } else if (tag.starts_with("color=")) {
           glm::vec4 parsed;
-          known = ParseHexColor(tag.substr(6), parsed);
+          known = ParseTagColor(tag.substr(6), parsed);
           if (known) {
             if (colorDepth < kMaxTagDepth) {
               colors[colorDepth++] = parsed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/hex_color.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
 
@@ -36,33 +37,12 @@ constexpr std::pair<std::string_view, SpriteStrokeKind> kStrokeKinds[] = {
     {"line", SpriteStrokeKind::Line},
     {"polygon", SpriteStrokeKind::Polygon}};
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "#RRGGBB" or "#RRGGBBAA".
-bool ParseHexColor(std::string_view text, glm::vec4& color) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
-  glm::vec4 parsed{1.f};
-  for (size_t i = 1, channel = 0; i < text.size(); i += 2, ++channel) {
-    const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    parsed[static_cast<int>(channel)] = static_cast<float>(high * 16 + low) / 255.f;
-  }
-  color = parsed;
-  return true;
-}
-
 glm::vec4 ReadColor(const JsonValue& value, glm::vec4 fallback) {
   if (!value.Exists()) return fallback;
   if (!value.IsArray() && !value.IsObject()) {
-    glm::vec4 color = fallback;
-    if (!ParseHexColor(value.AsString(""), color))
-      value.Error("must be \"#RRGGBB\" or \"#RRGGBBAA\"");
-    return color;
+    if (const std::optional<glm::vec4> color = ParseHexColor(value.AsString(""))) return *color;
+    value.Error("must be \"#RRGGBB\" or \"#RRGGBBAA\"");
+    return fallback;
   }
   if (!value.IsArray() || (value.Size() != 3 && value.Size() != 4)) {
     value.Error("must be [r, g, b], [r, g, b, a] in 0..1 or \"#RRGGBB\"");
