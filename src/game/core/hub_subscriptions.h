@@ -66,8 +66,9 @@ class HubSubscriptions {
   std::size_t Count() const { return m_Entries.size(); }
 
  private:
-  // Delegates are small and trivially copyable, so an entry keeps a byte copy of one.
-  static constexpr std::size_t kCallableBytes = 4 * sizeof(void*);
+  // Delegates are small and trivially copyable, so an entry keeps a byte copy of one; they all
+  // have one size whatever their signature.
+  static constexpr std::size_t kCallableBytes = sizeof(Delegate<void()>);
   using Undo = void (*)(void* hub, const void* callable);
 
   struct Entry {
