@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ class LogCapture final : public engine::ILogSink {
     int n = 0;
     for (const Line& line : m_Lines) n += line.level == level;
     return n;
+  }
+
+  /// Whether one line of this level contains every one of `parts`.
+  bool HasLineWith(engine::LogLevel level, std::initializer_list<std::string_view> parts) const {
+    std::lock_guard lock(m_Mutex);
+    for (const Line& line : m_Lines) {
+      if (line.level != level) continue;
+      bool all = true;
+      for (std::string_view part : parts) all = all && line.text.find(part) != std::string::npos;
+      if (all) return true;
+    }
+    return false;
   }
 
   void Clear() {

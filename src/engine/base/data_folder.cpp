@@ -17,9 +17,24 @@ namespace {
 
 std::mutex g_OverrideMutex;
 std::filesystem::path g_Override;
+std::mutex g_FaultMutex;
+DataFolder::FaultInjector g_Fault;
+// One rotation at a time, so two threads cannot both move the log aside.
+std::mutex g_RotateMutex;
 
 const char* ErrorText(int error) {
   return std::strerror(error);
+}
+
+// The errno a test wants `op` on `path` to fail with; 0 in a normal run.
+int InjectedFault(DataFolder::FileOp op, const std::filesystem::path& path) {
+  DataFolder::FaultInjector fault;
+  {
+    std::lock_guard lock(g_FaultMutex);
+    if (!g_Fault) return 0;
+    fault = g_Fault;
+  }
+  return fault(op, path);
 }
 
 // Writes all of `text` to `fd`, riding out short writes and signals.
@@ -40,8 +55,13 @@ bool WriteAll(int fd, std::string_view text) {
 
 // Creates or truncates `path`, writes `text` and syncs it to the disk. On failure the partly
 // written file is removed, `errno` describes the cause and false is returned.
-bool WriteDurable(const std::filesystem::path& path, std::string_view text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool WriteDurable(const std::filesystem::path& path, std::string_view text,
+                  int openFlags = O_TRUNC) {
+  if (int fault = InjectedFault(DataFolder::FileOp::Write, path)) {
+    errno = fault;
+    return false;
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | openFlags, 0644);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   int error = errno;
@@ -97,6 +117,11 @@ bool KeepBackup(const std::filesystem::path& path, const std::filesystem::path& 
 
 }  // namespace
 
+void DataFolder::SetFaultInjectorForTesting(FaultInjector injector) {
+  std::lock_guard lock(g_FaultMutex);
+  g_Fault = std::move(injector);
+}
+
 void DataFolder::SetOverride(const std::filesystem::path& folder) {
   std::lock_guard lock(g_OverrideMutex);
   g_Override = folder;
@@ -137,30 +162,56 @@ std::optional<std::filesystem::path> DataFolder::PathOf(std::string_view fileNam
   return Path() / std::filesystem::path(fileName);
 }
 
-std::optional<std::string> DataFolder::ReadText(std::string_view fileName) {
+DataFolder::ReadResult DataFolder::Read(std::string_view fileName) {
+  ReadResult result;
+  auto fail = [&result](const char* reason) {
+    result.status = ReadStatus::Failed;
+    result.text.clear();
+    result.reason = reason;
+    return result;
+  };
   std::optional<std::filesystem::path> path = PathOf(fileName);
-  if (!path) return std::nullopt;
-  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (!path) return fail("refused file name");
+  if (int fault = InjectedFault(FileOp::Read, *path)) return fail(ErrorText(fault));
+  // Non-blocking, so a pipe in the file's place cannot hang the start.
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT)
-      Log::Errorf("DataFolder: cannot read %s: %s", path->c_str(), ErrorText(errno));
-    return std::nullopt;
+    // ENOTDIR: a file stands where the folder should be, so there is no file of this name.
+    if (errno == ENOENT || errno == ENOTDIR) return result;
+    return fail(ErrorText(errno));
   }
-  std::string text;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = errno;
+    ::close(fd);
+    if (S_ISDIR(info.st_mode)) return fail(ErrorText(EISDIR));
+    return fail(S_ISREG(info.st_mode) ? ErrorText(error) : "not a regular file");
+  }
   char buffer[16384];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      Log::Errorf("DataFolder: cannot read %s: %s", path->c_str(), ErrorText(errno));
+      const int error = errno;
       ::close(fd);
-      return std::nullopt;
+      return fail(ErrorText(error));
     }
-    text.append(buffer, static_cast<std::size_t>(n));
+    result.text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return text;
+  result.status = ReadStatus::Ok;
+  return result;
+}
+
+std::optional<std::string> DataFolder::ReadText(std::string_view fileName) {
+  ReadResult read = Read(fileName);
+  // A refused name was logged by PathOf already.
+  if (read.status == ReadStatus::Failed && IsValidFileName(fileName)) {
+    Log::Errorf("DataFolder: cannot read %s: %s", PathOf(fileName)->c_str(), read.reason.c_str());
+  }
+  if (read.status != ReadStatus::Ok) return std::nullopt;
+  return std::move(read.text);
 }
 
 bool DataFolder::WriteTextAtomic(std::string_view fileName, std::string_view text) {
@@ -200,7 +251,12 @@ bool DataFolder::WriteTextAtomic(std::string_view fileName, std::string_view tex
 bool DataFolder::AppendText(std::string_view fileName, std::string_view text) {
   std::optional<std::filesystem::path> path = PathOf(fileName);
   if (!path || !EnsureExists()) return false;
-  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = -1;
+  if (int fault = InjectedFault(FileOp::Write, *path)) {
+    errno = fault;
+  } else {
+    fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }
   bool ok = fd >= 0 && WriteAll(fd, text);
   int error = errno;
   if (fd >= 0 && ::close(fd) != 0 && ok) {
@@ -209,6 +265,24 @@ bool DataFolder::AppendText(std::string_view fileName, std::string_view text) {
   }
   if (!ok) Log::Errorf("DataFolder: cannot append to %s: %s", path->c_str(), ErrorText(error));
   return ok;
+}
+
+bool DataFolder::AppendTextRotating(std::string_view fileName, std::string_view text,
+                                    std::uint64_t maxBytes) {
+  std::optional<std::filesystem::path> path = PathOf(fileName);
+  if (!path) return false;
+  std::lock_guard lock(g_RotateMutex);
+  struct stat info {};
+  if (::stat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<std::uint64_t>(info.st_size) + text.size() > maxBytes) {
+    std::filesystem::path previous = *path;
+    previous += ".1";
+    // A failed rotation only lets the log grow; the event itself is still worth keeping.
+    if (::rename(path->c_str(), previous.c_str()) != 0) {
+      Log::Errorf("DataFolder: cannot rotate %s: %s", path->c_str(), ErrorText(errno));
+    }
+  }
+  return AppendText(fileName, text);
 }
 
 bool DataFolder::Exists(std::string_view fileName) {
@@ -263,6 +337,24 @@ std::optional<std::string> DataFolder::MoveAside(std::string_view fileName) {
     break;
   }
   Log::Errorf("DataFolder: cannot move %s aside: %s", path->c_str(), ErrorText(errno));
+  return std::nullopt;
+}
+
+std::optional<std::string> DataFolder::KeepCopyAside(std::string_view fileName,
+                                                     std::string_view text) {
+  std::optional<std::filesystem::path> path = PathOf(fileName);
+  if (!path || !EnsureExists()) return std::nullopt;
+  constexpr int kMaxAttempts = 1000;
+  for (int n = 1; n <= kMaxAttempts; ++n) {
+    std::string copyName = std::string(fileName) + ".corrupt-" + std::to_string(n);
+    // Exclusive creation, so an earlier copy is never replaced.
+    if (WriteDurable(Path() / copyName, text, O_EXCL)) {
+      SyncFolder(Path());
+      return copyName;
+    }
+    if (errno != EEXIST) break;
+  }
+  Log::Errorf("DataFolder: cannot keep a copy of %s: %s", path->c_str(), ErrorText(errno));
   return std::nullopt;
 }
 

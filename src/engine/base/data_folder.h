@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,24 @@ namespace engine {
 /// Callers are expected on the main thread, except AppendText, which may be called from any.
 class DataFolder {
  public:
+  enum class ReadStatus {
+    Ok,       // `text` holds the whole file
+    Missing,  // no file of that name
+    Failed,   // present but not readable (permission, I/O error, a folder in its place)
+  };
+  struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::string text;
+    std::string reason;  // the system's reason when Failed
+  };
+
+  /// The file operations a test can make fail, to reach failure paths also when run as root.
+  enum class FileOp { Read, Write };
+  /// Returns the errno an operation on `path` must fail with, or 0 to let it run.
+  using FaultInjector = std::function<int(FileOp op, const std::filesystem::path& path)>;
+  /// Installs `injector` for every later call; an empty function removes it.
+  static void SetFaultInjectorForTesting(FaultInjector injector);
+
   /// Uses `folder` instead of the standard location; an empty path restores the standard one.
   static void SetOverride(const std::filesystem::path& folder);
   /// The folder in use (it may not exist yet).
@@ -28,6 +48,9 @@ class DataFolder {
   /// The full path of `fileName`, or nullopt (logged) for a refused name.
   static std::optional<std::filesystem::path> PathOf(std::string_view fileName);
 
+  /// The whole file, telling a missing file from one that cannot be read. Logs nothing: the
+  /// caller knows what the failure means for its file.
+  static ReadResult Read(std::string_view fileName);
   /// The whole file as text; nullopt when it is missing (not logged) or cannot be read (logged).
   static std::optional<std::string> ReadText(std::string_view fileName);
   /// Replaces `fileName` so that a crash at any moment leaves a complete file: writes
@@ -39,6 +62,12 @@ class DataFolder {
   /// Appends `text` to `fileName`, creating it if needed. Not crash-safe beyond the single write;
   /// meant for logs of events. False (logged) on failure.
   static bool AppendText(std::string_view fileName, std::string_view text);
+  /// AppendText for logs that must stay bounded: when `text` would take the file past
+  /// `maxBytes`, the file first becomes `fileName.1` (replacing an older one) and `text` starts
+  /// a new file, so a line is never split across the two. A single text longer than
+  /// `maxBytes` still goes whole into a file of its own. Safe to call from several threads.
+  static bool AppendTextRotating(std::string_view fileName, std::string_view text,
+                                 std::uint64_t maxBytes);
 
   /// True when a regular file of that name exists.
   static bool Exists(std::string_view fileName);
@@ -49,6 +78,10 @@ class DataFolder {
   /// Moves `fileName` aside to `fileName.corrupt-N` for the first unused N = 1, 2, ... and
   /// returns the new name; never overwrites an existing file. Nullopt (logged) on failure.
   static std::optional<std::string> MoveAside(std::string_view fileName);
+  /// Writes `text` to `fileName.corrupt-N` for the first unused N, leaving `fileName` as it is:
+  /// keeps what a file held before it is written over. Never replaces an existing file; returns
+  /// the new name, or nullopt (logged) on failure.
+  static std::optional<std::string> KeepCopyAside(std::string_view fileName, std::string_view text);
 };
 
 }  // namespace engine

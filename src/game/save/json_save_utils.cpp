@@ -1,7 +1,9 @@
 #include "game/save/json_save_utils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -75,6 +77,75 @@ void WriteStorage(std::string& out, const ItemStorageSaveData& storage) {
   list += ']';
 }
 
+// Reads the fields of one object of a save file, noting in `repairs` each key that was missing,
+// of the wrong type or not one of the record's, since rewriting the file would lose it.
+class FieldReader {
+ public:
+  FieldReader(const engine::JsonDocument& document, const engine::JsonValue& object,
+              SaveRepairs* repairs, std::initializer_list<std::string_view> keys)
+      : m_Document(document), m_Object(object), m_Repairs(repairs) {
+    for (const std::string& key : object.Keys()) {
+      if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+      object[key].Warning("unknown key; left out", false);
+      Note(object[key]);
+    }
+  }
+
+  bool Bool(std::string_view key, bool fallback) {
+    return Read(key, fallback, [&](const engine::JsonValue& v) { return v.AsBool(fallback); });
+  }
+  int Int(std::string_view key, int fallback) {
+    return Read(key, fallback, [&](const engine::JsonValue& v) { return v.AsInt(fallback); });
+  }
+  float Float(std::string_view key, float fallback) {
+    return Read(key, fallback, [&](const engine::JsonValue& v) { return v.AsFloat(fallback); });
+  }
+  /// The child `key`; a missing one is noted.
+  engine::JsonValue Child(std::string_view key) {
+    engine::JsonValue value = m_Object[key];
+    if (!value.Exists()) Note(value);
+    return value;
+  }
+  void Note(const engine::JsonValue& value) {
+    if (m_Repairs) m_Repairs->Add(value.Path());
+  }
+
+ private:
+  template <typename T, typename Reader>
+  T Read(std::string_view key, T fallback, Reader read) {
+    engine::JsonValue value = m_Object[key];
+    if (!value.Exists()) {
+      Note(value);
+      return fallback;
+    }
+    const int errors = m_Document.ErrorCount();
+    T result = read(value);
+    if (m_Document.ErrorCount() != errors) Note(value);
+    return result;
+  }
+
+  const engine::JsonDocument& m_Document;
+  engine::JsonValue m_Object;
+  SaveRepairs* m_Repairs;
+};
+
+// The elements of the list `key` read by `readEntry`, which returns false for an entry it left
+// out. A list that is missing or not an array reads as nothing and is noted; false then.
+template <typename ReadEntry>
+bool ReadList(FieldReader& parent, std::string_view key, ReadEntry readEntry) {
+  engine::JsonValue list = parent.Child(key);
+  if (!list.Exists()) return false;
+  if (!list.IsArray()) {
+    list.Error("must be an array");
+    parent.Note(list);
+    return false;
+  }
+  for (const engine::JsonValue& entry : list.Elements()) {
+    if (!readEntry(entry)) parent.Note(list);
+  }
+  return true;
+}
+
 // The enumeration value naming a list entry, or nullopt (logged) when the entry has none.
 std::optional<int> ReadEntryName(const engine::JsonValue& entry, std::string_view key) {
   constexpr int kUnreadable = std::numeric_limits<int>::min();
@@ -88,27 +159,29 @@ std::optional<int> ReadEntryName(const engine::JsonValue& entry, std::string_vie
   return value;
 }
 
-void ReadStorage(const engine::JsonValue& value, ItemStorageSaveData& storage) {
+void ReadStorage(const engine::JsonDocument& document, FieldReader& parent, std::string_view key,
+                 ItemStorageSaveData& storage, SaveRepairs* repairs) {
+  engine::JsonValue value = parent.Child(key);
   if (!value.Exists()) return;  // a missing storage keeps its default of the right kind
   if (!value.IsObject()) {
     value.Error("must be an object");
+    parent.Note(value);
     return;
   }
+  FieldReader fields(document, value, repairs,
+                     {"inventoryType", "capacity", "ItemInsSaveDataList"});
   storage.inventoryType = static_cast<InventoryTypeE>(
-      value.GetInt("inventoryType", static_cast<int>(storage.inventoryType)));
-  storage.capacity = value.GetInt("capacity", storage.capacity);
-  engine::JsonValue list = value["ItemInsSaveDataList"];
-  if (list.Exists() && !list.IsArray()) {
-    list.Error("must be an array");
-    return;
-  }
-  for (const engine::JsonValue& entry : list.Elements()) {
+      fields.Int("inventoryType", static_cast<int>(storage.inventoryType)));
+  storage.capacity = fields.Int("capacity", storage.capacity);
+  ReadList(fields, "ItemInsSaveDataList", [&](const engine::JsonValue& entry) {
     // An entry without a readable item name would invent an item, so it is left out.
     std::optional<int> name = ReadEntryName(entry, "itemName");
-    if (!name) continue;
+    if (!name) return false;
+    FieldReader item(document, entry, repairs, {"itemName", "itemCount"});
     storage.ItemInsSaveDataList.emplace_back(static_cast<ItemNameE>(*name),
-                                             entry.GetInt("itemCount", 0));
-  }
+                                             item.Int("itemCount", 0));
+    return true;
+  });
 }
 
 }  // namespace
@@ -126,6 +199,11 @@ bool JsonSaveUtils::WriteText(std::string_view path, std::string_view content) {
   return engine::DataFolder::WriteTextAtomic(path, content);
 }
 
+std::optional<std::string> JsonSaveUtils::KeepOriginal(std::string_view jsonName,
+                                                       std::string_view text) {
+  return engine::DataFolder::KeepCopyAside(jsonName, text);
+}
+
 bool JsonSaveUtils::CreateDirectoryByFilePath(std::string_view path) {
   (void)path;
   return engine::DataFolder::EnsureExists();
@@ -135,29 +213,39 @@ void JsonSaveUtils::SetWriteFunctionForTesting(WriteFunction write) {
   g_WriteOverride = std::move(write);
 }
 
-SaveLoadSource JsonSaveUtils::LoadWith(std::string_view jsonName, const ParseFunction& parse) {
+SaveLoadResult JsonSaveUtils::LoadWith(std::string_view jsonName, const ParseFunction& parse) {
+  SaveLoadResult result;
   const std::string backupName = std::string(jsonName) + ".bak";
   const std::string_view candidates[] = {jsonName, backupName};
   bool damaged = false;
   for (std::string_view candidate : candidates) {
-    std::optional<std::string> text = engine::DataFolder::ReadText(candidate);
-    if (!text && engine::DataFolder::Exists(candidate)) {
-      // Present but unreadable: keep it out of the way of the next write.
-      damaged = true;
-      std::optional<std::string> aside = engine::DataFolder::MoveAside(candidate);
-      engine::Log::Errorf("%.*s: cannot be read; kept as %s", static_cast<int>(candidate.size()),
-                          candidate.data(), aside ? aside->c_str() : "it is (could not move it)");
-      continue;
+    engine::DataFolder::ReadResult read = engine::DataFolder::Read(candidate);
+    if (read.status == engine::DataFolder::ReadStatus::Failed) {
+      // Not corrupt, only out of reach for now: moving it or writing over it could lose a good
+      // profile, so it stays as it is and the next start tries again.
+      result.hadContent = true;
+      result.readFailed = true;
+      engine::Log::Errorf(
+          "%.*s: cannot be read: %s; left as it is and not written this session, defaults used "
+          "until the next start",
+          static_cast<int>(candidate.size()), candidate.data(), read.reason.c_str());
+      return result;
     }
-    if (!text || text->empty()) continue;
-    if (parse(*text, candidate)) {
+    if (read.text.empty()) continue;
+    result.hadContent = true;
+    SaveRepairs repairs;
+    if (parse(read.text, candidate, repairs)) {
       if (candidate != jsonName) {
         engine::Log::Warningf("%.*s: missing or unusable; loaded its backup %s",
                               static_cast<int>(jsonName.size()), jsonName.data(),
                               backupName.c_str());
-        return SaveLoadSource::Backup;
+        result.source = SaveLoadSource::Backup;
+      } else {
+        result.source = SaveLoadSource::File;
       }
-      return SaveLoadSource::File;
+      result.text = std::move(read.text);
+      result.repairs = std::move(repairs);
+      return result;
     }
     damaged = true;
     std::optional<std::string> aside = engine::DataFolder::MoveAside(candidate);
@@ -168,27 +256,28 @@ SaveLoadSource JsonSaveUtils::LoadWith(std::string_view jsonName, const ParseFun
     engine::Log::Errorf("%.*s: no usable file or backup; starting from defaults",
                         static_cast<int>(jsonName.size()), jsonName.data());
   }
-  return SaveLoadSource::Default;
+  return result;
 }
 
 template <typename T>
-SaveLoadSource JsonSaveUtils::LoadRecord(std::string_view jsonName, T& out) {
+SaveLoadResult JsonSaveUtils::LoadRecord(std::string_view jsonName, T& out) {
   out = {};
-  return LoadWith(jsonName, [&out](std::string_view text, std::string_view label) {
-    return FromJsonText(text, label, out);
-  });
+  return LoadWith(jsonName,
+                  [&out](std::string_view text, std::string_view label, SaveRepairs& repairs) {
+                    return FromJsonText(text, label, out, &repairs);
+                  });
 }
 
-SaveLoadSource JsonSaveUtils::Load(std::string_view jsonName, PlayerStatsSaveData& out) {
+SaveLoadResult JsonSaveUtils::Load(std::string_view jsonName, PlayerStatsSaveData& out) {
   return LoadRecord(jsonName, out);
 }
-SaveLoadSource JsonSaveUtils::Load(std::string_view jsonName, ItemSaveData& out) {
+SaveLoadResult JsonSaveUtils::Load(std::string_view jsonName, ItemSaveData& out) {
   return LoadRecord(jsonName, out);
 }
-SaveLoadSource JsonSaveUtils::Load(std::string_view jsonName, WeaponStorageSaveData& out) {
+SaveLoadResult JsonSaveUtils::Load(std::string_view jsonName, WeaponStorageSaveData& out) {
   return LoadRecord(jsonName, out);
 }
-SaveLoadSource JsonSaveUtils::Load(std::string_view jsonName, PlayerSettingSaveData& out) {
+SaveLoadResult JsonSaveUtils::Load(std::string_view jsonName, PlayerSettingSaveData& out) {
   return LoadRecord(jsonName, out);
 }
 
@@ -266,68 +355,77 @@ bool ParseObject(engine::JsonDocument& document, std::string_view text, std::str
 }  // namespace
 
 bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
-                                 PlayerStatsSaveData& out) {
+                                 PlayerStatsSaveData& out, SaveRepairs* repairs) {
   engine::JsonDocument document;
   if (!ParseObject(document, text, label)) return false;
   engine::JsonValue root = document.Root().WithConsequence("default used");
+  FieldReader fields(
+      document, root, repairs,
+      {"isRookie", "isExperiencedGame", "coins", "reviveCredit", "lastDailyAdRewardGetDay"});
   out = {};
   // A statistics file exists only once the first-run kit was granted, so a file without the
   // flag must not grant it again.
-  out.isRookie = root.GetBool("isRookie", false);
-  out.isExperiencedGame = root.GetBool("isExperiencedGame", out.isExperiencedGame);
-  out.coins = root.GetInt("coins", out.coins);
-  out.reviveCredit = root.GetInt("reviveCredit", out.reviveCredit);
-  out.lastDailyAdRewardGetDay = root.GetInt("lastDailyAdRewardGetDay", out.lastDailyAdRewardGetDay);
+  out.isRookie = fields.Bool("isRookie", false);
+  out.isExperiencedGame = fields.Bool("isExperiencedGame", out.isExperiencedGame);
+  out.coins = fields.Int("coins", out.coins);
+  out.reviveCredit = fields.Int("reviveCredit", out.reviveCredit);
+  out.lastDailyAdRewardGetDay = fields.Int("lastDailyAdRewardGetDay", out.lastDailyAdRewardGetDay);
   return true;
 }
 
-bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label, ItemSaveData& out) {
+bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label, ItemSaveData& out,
+                                 SaveRepairs* repairs) {
   engine::JsonDocument document;
   if (!ParseObject(document, text, label)) return false;
   engine::JsonValue root = document.Root().WithConsequence("default used");
+  FieldReader fields(document, root, repairs, {"wareHouseSaveData", "backpackSaveData"});
   out = {};
-  ReadStorage(root["wareHouseSaveData"], out.wareHouseSaveData);
-  ReadStorage(root["backpackSaveData"], out.backpackSaveData);
+  ReadStorage(document, fields, "wareHouseSaveData", out.wareHouseSaveData, repairs);
+  ReadStorage(document, fields, "backpackSaveData", out.backpackSaveData, repairs);
   return true;
 }
 
 bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
-                                 WeaponStorageSaveData& out) {
+                                 WeaponStorageSaveData& out, SaveRepairs* repairs) {
   engine::JsonDocument document;
   if (!ParseObject(document, text, label)) return false;
   engine::JsonValue root = document.Root().WithConsequence("default used");
+  FieldReader fields(document, root, repairs, {"weaponInstanceSaveDatalist"});
   out = {};
-  engine::JsonValue list = root["weaponInstanceSaveDatalist"];
-  if (!list.Exists()) return true;  // keeps the new record's five guns
-  if (!list.IsArray()) {
-    list.Error("must be an array");
-    return true;
-  }
-  out.weaponInstanceSaveDatalist.clear();
-  for (const engine::JsonValue& entry : list.Elements()) {
+  std::vector<WeaponInstanceSaveData> list;
+  const bool present = ReadList(fields, "weaponInstanceSaveDatalist", [&](const auto& entry) {
     std::optional<int> name = ReadEntryName(entry, "weaponName");
-    if (!name) continue;
-    WeaponInstanceSaveData weapon(static_cast<WeaponNameE>(*name), entry.GetBool("isUnlock", false),
-                                  static_cast<GearingStatsE>(entry.GetInt("gearingStats", 0)));
-    weapon.perk_ReduceInaccuracy = entry.GetBool("perk_ReduceInaccuracy", false);
-    weapon.perk_ReduceRecoil = entry.GetBool("perk_ReduceRecoil", false);
-    weapon.perk_EnhanceDamage = entry.GetBool("perk_EnhanceDamage", false);
-    out.weaponInstanceSaveDatalist.push_back(weapon);
-  }
+    if (!name) return false;
+    FieldReader gun(document, entry, repairs,
+                    {"weaponName", "isUnlock", "gearingStats", "perk_ReduceInaccuracy",
+                     "perk_ReduceRecoil", "perk_EnhanceDamage"});
+    WeaponInstanceSaveData weapon(static_cast<WeaponNameE>(*name), gun.Bool("isUnlock", false),
+                                  static_cast<GearingStatsE>(gun.Int("gearingStats", 0)));
+    weapon.perk_ReduceInaccuracy = gun.Bool("perk_ReduceInaccuracy", false);
+    weapon.perk_ReduceRecoil = gun.Bool("perk_ReduceRecoil", false);
+    weapon.perk_EnhanceDamage = gun.Bool("perk_EnhanceDamage", false);
+    list.push_back(weapon);
+    return true;
+  });
+  // A missing list, or one that is not a list, keeps the new record's five guns.
+  if (present) out.weaponInstanceSaveDatalist = std::move(list);
   return true;
 }
 
 bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
-                                 PlayerSettingSaveData& out) {
+                                 PlayerSettingSaveData& out, SaveRepairs* repairs) {
   engine::JsonDocument document;
   if (!ParseObject(document, text, label)) return false;
   engine::JsonValue root = document.Root().WithConsequence("default used");
+  FieldReader fields(
+      document, root, repairs,
+      {"audioToggle", "sfxVolume", "bgmVolume", "screenViewSensitivity", "handleViewSensitivity"});
   out = {};
-  out.audioToggle = root.GetBool("audioToggle", out.audioToggle);
-  out.sfxVolume = root.GetFloat("sfxVolume", out.sfxVolume);
-  out.bgmVolume = root.GetFloat("bgmVolume", out.bgmVolume);
-  out.screenViewSensitivity = root.GetFloat("screenViewSensitivity", out.screenViewSensitivity);
-  out.handleViewSensitivity = root.GetFloat("handleViewSensitivity", out.handleViewSensitivity);
+  out.audioToggle = fields.Bool("audioToggle", out.audioToggle);
+  out.sfxVolume = fields.Float("sfxVolume", out.sfxVolume);
+  out.bgmVolume = fields.Float("bgmVolume", out.bgmVolume);
+  out.screenViewSensitivity = fields.Float("screenViewSensitivity", out.screenViewSensitivity);
+  out.handleViewSensitivity = fields.Float("handleViewSensitivity", out.handleViewSensitivity);
   return true;
 }
 

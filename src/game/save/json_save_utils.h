@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "game/save/save_records.h"
+#include "game/save/save_repairs.h"
 
 namespace game {
 
@@ -12,16 +14,32 @@ namespace game {
 enum class SaveLoadSource {
   Default,  // no usable file: a newly constructed record
   File,     // the file itself
-  Backup,   // the file was missing, empty or unreadable and its ".bak" was read instead
+  Backup,   // the file was missing, empty or not a record and its ".bak" was read instead
+};
+
+/// What loading found for one save file.
+struct SaveLoadResult {
+  SaveLoadSource source = SaveLoadSource::Default;
+  /// The file or its backup held something, even unusable text, or could not be read: a
+  /// profile has lived here, so defaults must not make it a new one.
+  bool hadContent = false;
+  /// The file or its backup is there but could not be read (permission, I/O error, a folder in
+  /// its place). Nothing may write over it this session; the next start tries again.
+  bool readFailed = false;
+  /// The text the record was read from; "" for defaults.
+  std::string text;
+  /// What reading that text had to default or leave out.
+  SaveRepairs repairs;
 };
 
 /// Reads and writes the four save records as compact JSON files in the data folder.
 ///
-/// Writes are crash-safe (temporary file, backup, rename). A file that cannot be read as a record
-/// is never overwritten: it is moved aside to `name.corrupt-N` and its backup is tried before
-/// the defaults. Reading is faithful to the file: keys missing or of the wrong type keep the
-/// field's default, extra keys are ignored, and values are not range-checked here (the save-data
-/// manager repairs what it loads).
+/// Writes are crash-safe (temporary file, backup, rename). A file whose text is not a record is
+/// never overwritten: it is moved aside to `name.corrupt-N` and its backup is tried before the
+/// defaults. A file that cannot be read at all is not corrupt: it stays where it is and defaults
+/// are used. Reading is faithful to the file: keys missing or of the wrong type keep the field's
+/// default and are noted as repairs, unknown keys are noted and left out, and values are not
+/// range-checked here (the save-data manager repairs what it loads).
 class JsonSaveUtils {
  public:
   JsonSaveUtils() = delete;
@@ -37,10 +55,10 @@ class JsonSaveUtils {
     return record;
   }
 
-  static SaveLoadSource Load(std::string_view jsonName, PlayerStatsSaveData& out);
-  static SaveLoadSource Load(std::string_view jsonName, ItemSaveData& out);
-  static SaveLoadSource Load(std::string_view jsonName, WeaponStorageSaveData& out);
-  static SaveLoadSource Load(std::string_view jsonName, PlayerSettingSaveData& out);
+  static SaveLoadResult Load(std::string_view jsonName, PlayerStatsSaveData& out);
+  static SaveLoadResult Load(std::string_view jsonName, ItemSaveData& out);
+  static SaveLoadResult Load(std::string_view jsonName, WeaponStorageSaveData& out);
+  static SaveLoadResult Load(std::string_view jsonName, PlayerSettingSaveData& out);
 
   /// Replaces `jsonName` with the record's JSON text. False (logged) when the write failed; the
   /// previous file is then left as it was.
@@ -53,6 +71,9 @@ class JsonSaveUtils {
   static std::string ReadText(std::string_view path);
   /// Replaces `path` in the data folder crash-safely. False (logged) on failure.
   static bool WriteText(std::string_view path, std::string_view content);
+  /// Keeps `text` as `jsonName.corrupt-N` (first unused N) without touching `jsonName`, so a
+  /// repaired file's original survives the writes over it. The new name, or nullopt (logged).
+  static std::optional<std::string> KeepOriginal(std::string_view jsonName, std::string_view text);
   /// Save files live directly in the data folder, so this only makes sure the folder exists.
   static bool CreateDirectoryByFilePath(std::string_view path);
 
@@ -64,13 +85,16 @@ class JsonSaveUtils {
   static std::string ToJsonText(const PlayerSettingSaveData& record);
 
   /// Parses `text` into `out` (reset to its defaults first). False when the text is not a JSON
-  /// object; `label` names the file in messages.
-  static bool FromJsonText(std::string_view text, std::string_view label, PlayerStatsSaveData& out);
-  static bool FromJsonText(std::string_view text, std::string_view label, ItemSaveData& out);
+  /// object; `label` names the file in messages. Keys that were missing, of the wrong type or
+  /// unknown are added to `repairs` when given.
+  static bool FromJsonText(std::string_view text, std::string_view label, PlayerStatsSaveData& out,
+                           SaveRepairs* repairs = nullptr);
+  static bool FromJsonText(std::string_view text, std::string_view label, ItemSaveData& out,
+                           SaveRepairs* repairs = nullptr);
   static bool FromJsonText(std::string_view text, std::string_view label,
-                           WeaponStorageSaveData& out);
+                           WeaponStorageSaveData& out, SaveRepairs* repairs = nullptr);
   static bool FromJsonText(std::string_view text, std::string_view label,
-                           PlayerSettingSaveData& out);
+                           PlayerSettingSaveData& out, SaveRepairs* repairs = nullptr);
 
   /// Replaces the file write for tests (full storage, interrupted writes); an empty function
   /// restores the data folder's own write.
@@ -78,10 +102,11 @@ class JsonSaveUtils {
   static void SetWriteFunctionForTesting(WriteFunction write);
 
  private:
-  using ParseFunction = std::function<bool(std::string_view text, std::string_view label)>;
-  static SaveLoadSource LoadWith(std::string_view jsonName, const ParseFunction& parse);
+  using ParseFunction =
+      std::function<bool(std::string_view text, std::string_view label, SaveRepairs& repairs)>;
+  static SaveLoadResult LoadWith(std::string_view jsonName, const ParseFunction& parse);
   template <typename T>
-  static SaveLoadSource LoadRecord(std::string_view jsonName, T& out);
+  static SaveLoadResult LoadRecord(std::string_view jsonName, T& out);
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/core/hubs/ui_message_hub_main_menu.h"
 #include "game/core/message_info.h"
 #include "game/save/backpack_upgrade_table.h"
+#include "game/save/save_repairs.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/event_id_define.h"
 
@@ -27,10 +28,6 @@ int SaturatingAdd(int a, int b) {
   return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), kIntMax));
 }
 
-bool IsKnownWeapon(WeaponNameE name) {
-  return !engine::NameOf(kWeaponNames, name).empty();
-}
-
 bool IsKnownSlot(GearingStatsE slot) {
   return slot == GearingStatsE::UnGear || slot == GearingStatsE::Slot1 ||
          slot == GearingStatsE::Slot2;
@@ -38,15 +35,6 @@ bool IsKnownSlot(GearingStatsE slot) {
 
 void Report(std::string_view eventId, const EventData& data) {
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->Report(eventId, data);
-}
-
-// For log lines: the member name, or the raw number of a value outside the enumeration.
-std::string WeaponLabel(WeaponNameE name) {
-  std::string_view text = engine::NameOf(kWeaponNames, name);
-  if (!text.empty()) return std::string(text);
-  std::string label = "#";
-  label += std::to_string(static_cast<int>(name));
-  return label;
 }
 
 }  // namespace
@@ -171,165 +159,60 @@ void PlayerSaveDataManager::EventUnregister() {
 // Loading and repairs
 
 void PlayerSaveDataManager::LoadSavedData() {
-  if (JsonSaveUtils::Load(playerStatsSaveDataStoreKey, playerStatsSaveData) !=
-      SaveLoadSource::Default) {
-    RepairLoadedStats();
+  SaveLoadResult stats = JsonSaveUtils::Load(playerStatsSaveDataStoreKey, playerStatsSaveData);
+  SaveLoadResult items = JsonSaveUtils::Load(itemSaveDataStoreKey, itemSaveData);
+  SaveLoadResult weapons = JsonSaveUtils::Load(weaponSaveDataStoreKey, weaponSaveData);
+  SaveLoadResult settings =
+      JsonSaveUtils::Load(playerSettingSaveDataStoreKey, playerSettingSaveData);
+
+  // Whatever was lost, a profile with anything left on the disk belongs to a returning player:
+  // making it new again would reset the coins and hand out the first-run kit a second time.
+  const bool isNew = !stats.hadContent && !items.hadContent && !weapons.hadContent;
+  if (!isNew) {
+    if (stats.source == SaveLoadSource::Default) {
+      engine::Log::Errorf(
+          "%.*s: no usable statistics beside the profile's other files; continuing as a "
+          "returning player with default statistics",
+          static_cast<int>(playerStatsSaveDataStoreKey.size()), playerStatsSaveDataStoreKey.data());
+    } else if (playerStatsSaveData.isRookie) {
+      engine::Log::Warningf(
+          "%.*s: isRookie: set on a profile that already has content; cleared, the first-run kit "
+          "is not granted again",
+          static_cast<int>(playerStatsSaveDataStoreKey.size()), playerStatsSaveDataStoreKey.data());
+      stats.repairs.Add("isRookie");
+    }
+    playerStatsSaveData.isRookie = false;
+    for (const auto& [key, load] :
+         {std::pair{itemSaveDataStoreKey, &items}, std::pair{weaponSaveDataStoreKey, &weapons}}) {
+      if (load->hadContent) continue;
+      engine::Log::Errorf(
+          "%.*s: missing beside the profile's other files and without a backup; started from "
+          "defaults",
+          static_cast<int>(key.size()), key.data());
+    }
   }
-  if (JsonSaveUtils::Load(itemSaveDataStoreKey, itemSaveData) != SaveLoadSource::Default) {
-    RepairLoadedItems();
-  }
-  if (JsonSaveUtils::Load(weaponSaveDataStoreKey, weaponSaveData) != SaveLoadSource::Default) {
-    RepairLoadedWeapons();
-  }
-  if (JsonSaveUtils::Load(playerSettingSaveDataStoreKey, playerSettingSaveData) !=
-      SaveLoadSource::Default) {
-    RepairLoadedSettings();
-  }
+  RepairLoadedStats(playerStatsSaveData, stats.repairs);
+  RepairLoadedItems(itemSaveData, items.repairs);
+  RepairLoadedWeapons(weaponSaveData, !isNew, weapons.repairs);
+  RepairLoadedSettings(playerSettingSaveData, settings.repairs);
+  AdoptLoad(m_StatsWrite, playerStatsSaveDataStoreKey, stats);
+  AdoptLoad(m_ItemWrite, itemSaveDataStoreKey, items);
+  AdoptLoad(m_WeaponWrite, weaponSaveDataStoreKey, weapons);
+  AdoptLoad(m_SettingWrite, playerSettingSaveDataStoreKey, settings);
   RebuildGearStatsDict();
 }
 
-void PlayerSaveDataManager::RepairLoadedStats() {
-  auto floorAtZero = [](int& field, const char* key) {
-    if (field >= 0) return;
-    engine::Log::Warningf("PlayerStatsSaveData.json: %s: negative (got %d); set to 0", key, field);
-    field = 0;
-  };
-  floorAtZero(playerStatsSaveData.coins, "coins");
-  floorAtZero(playerStatsSaveData.reviveCredit, "reviveCredit");
-}
-
-void PlayerSaveDataManager::RepairLoadedItems() {
-  auto repair = [](ItemStorageSaveData& storage, InventoryTypeE type, int defaultCapacity,
-                   const char* key) {
-    if (storage.inventoryType != type) {
-      engine::Log::Warningf("ItemSaveData.json: %s.inventoryType: wrong kind (got %d); set to %d",
-                            key, static_cast<int>(storage.inventoryType), static_cast<int>(type));
-      storage.inventoryType = type;
-    }
-    if (storage.capacity <= 0) {
-      engine::Log::Warningf("ItemSaveData.json: %s.capacity: must be > 0 (got %d); set to %d", key,
-                            storage.capacity, defaultCapacity);
-      storage.capacity = defaultCapacity;
-    }
-    std::vector<ItemInsSaveData> kept;
-    kept.reserve(storage.ItemInsSaveDataList.size());
-    for (const ItemInsSaveData& item : storage.ItemInsSaveDataList) {
-      const int name = static_cast<int>(item.itemName);
-      if (name < 0 || name >= static_cast<int>(kItemNames.size())) {
-        engine::Log::Warningf("ItemSaveData.json: %s: unknown itemName %d; entry dropped", key,
-                              name);
-        continue;
-      }
-      if (item.itemCount < 0) {
-        engine::Log::Warningf(
-            "ItemSaveData.json: %s: itemName %d has a negative count (got %d); "
-            "entry dropped",
-            key, name, item.itemCount);
-        continue;
-      }
-      auto same = std::find_if(kept.begin(), kept.end(), [&](const ItemInsSaveData& k) {
-        return k.itemName == item.itemName;
-      });
-      if (same != kept.end()) {
-        // A storage holds one entry per kind; merging keeps every unit the file recorded.
-        engine::Log::Warningf("ItemSaveData.json: %s: itemName %d listed twice; counts merged", key,
-                              name);
-        same->itemCount = SaturatingAdd(same->itemCount, item.itemCount);
-        continue;
-      }
-      kept.push_back(item);
-    }
-    storage.ItemInsSaveDataList = std::move(kept);
-  };
-  repair(itemSaveData.wareHouseSaveData, InventoryTypeE::WareHouse,
-         ItemSaveData::wareHouseDefaultCapacity, "wareHouseSaveData");
-  repair(itemSaveData.backpackSaveData, InventoryTypeE::Backpack,
-         ItemSaveData::backPackDefaultCapacity, "backpackSaveData");
-}
-
-void PlayerSaveDataManager::RepairLoadedWeapons() {
-  std::vector<WeaponInstanceSaveData>& list = weaponSaveData.weaponInstanceSaveDatalist;
-  std::vector<WeaponInstanceSaveData> kept;
-  kept.reserve(std::size(WeaponStorageSaveData::kAllWeapons));
-  for (WeaponInstanceSaveData entry : list) {
-    if (!IsKnownWeapon(entry.weaponName)) {
-      engine::Log::Warningf("WeaponSaveData.json: unknown weaponName %d; entry dropped",
-                            static_cast<int>(entry.weaponName));
-      continue;
-    }
-    const bool duplicate = std::any_of(
-        kept.begin(), kept.end(), [&](const auto& k) { return k.weaponName == entry.weaponName; });
-    if (duplicate) {
-      engine::Log::Warningf("WeaponSaveData.json: %s listed again; later entry dropped",
-                            WeaponLabel(entry.weaponName).c_str());
-      continue;
-    }
-    if (!IsKnownSlot(entry.gearingStats)) {
-      engine::Log::Warningf("WeaponSaveData.json: %s: unknown gearingStats %d; ungeared",
-                            WeaponLabel(entry.weaponName).c_str(),
-                            static_cast<int>(entry.gearingStats));
-      entry.gearingStats = GearingStatsE::UnGear;
-    }
-    kept.push_back(entry);
-  }
-  for (WeaponNameE name : WeaponStorageSaveData::kAllWeapons) {
-    const bool present =
-        std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k.weaponName == name; });
-    if (present) continue;
-    engine::Log::Warningf("WeaponSaveData.json: %s missing; added locked and ungeared",
-                          WeaponLabel(name).c_str());
-    kept.emplace_back(name, false, GearingStatsE::UnGear);
-  }
-  bool slotTaken[3] = {};
-  for (WeaponInstanceSaveData& entry : kept) {
-    const int slot = static_cast<int>(entry.gearingStats);
-    if (slot == 0) continue;
-    if (slotTaken[slot]) {
-      engine::Log::Warningf("WeaponSaveData.json: %s: slot %d already held; ungeared",
-                            WeaponLabel(entry.weaponName).c_str(), slot);
-      entry.gearingStats = GearingStatsE::UnGear;
-      continue;
-    }
-    slotTaken[slot] = true;
-  }
-  list = std::move(kept);
-
-  // A new profile gets its gun from the first-run kit; an old one must never enter a raid unarmed.
-  if (!slotTaken[1] && !slotTaken[2] && !playerStatsSaveData.isRookie) {
-    auto unlocked =
-        std::find_if(list.begin(), list.end(), [](const auto& e) { return e.isUnlock; });
-    WeaponInstanceSaveData* gun =
-        unlocked != list.end() ? &*unlocked
-                               : weaponSaveData.GetWeaponSaveDataByWeaponName(WeaponNameE::M1911);
-    gun->isUnlock = true;
-    gun->gearingStats = GearingStatsE::Slot1;
-    engine::Log::Warningf("WeaponSaveData.json: no gun geared; %s geared into slot 1",
-                          WeaponLabel(gun->weaponName).c_str());
-  }
-}
-
-void PlayerSaveDataManager::RepairLoadedSettings() {
-  auto clamp = [](float& field, float fallback, float low, float high, const char* key) {
-    if (std::isnan(field)) {
-      engine::Log::Warningf("playerSettingSaveData.json: %s: not a number; default used", key);
-      field = fallback;
-    } else if (field < low || field > high) {
-      const float clamped = std::clamp(field, low, high);
-      engine::Log::Warningf(
-          "playerSettingSaveData.json: %s: must be in [%g, %g] (got %g); set to %g", key, low, high,
-          field, clamped);
-      field = clamped;
-    }
-  };
-  const PlayerSettingSaveData defaults;
-  using R = PlayerSettingSaveData;
-  PlayerSettingSaveData& s = playerSettingSaveData;
-  clamp(s.sfxVolume, defaults.sfxVolume, R::kMinVolume, R::kMaxVolume, "sfxVolume");
-  clamp(s.bgmVolume, defaults.bgmVolume, R::kMinVolume, R::kMaxVolume, "bgmVolume");
-  clamp(s.screenViewSensitivity, defaults.screenViewSensitivity, R::kMinSensitivity,
-        R::kMaxSensitivity, "screenViewSensitivity");
-  clamp(s.handleViewSensitivity, defaults.handleViewSensitivity, R::kMinSensitivity,
-        R::kMaxSensitivity, "handleViewSensitivity");
+void PlayerSaveDataManager::AdoptLoad(PendingWrite& write, std::string_view storeKey,
+                                      SaveLoadResult& load) {
+  write.neverWrite = load.readFailed;
+  // Defaults have nothing of the player's to keep; a file that is already aside is safe too.
+  if (!load.repairs.Any() || load.text.empty()) return;
+  engine::Log::Warningf(
+      "%.*s: repaired on load (%s); its original is kept as %.*s.corrupt-N before it is first "
+      "written over",
+      static_cast<int>(storeKey.size()), storeKey.data(), load.repairs.Joined().c_str(),
+      static_cast<int>(storeKey.size()), storeKey.data());
+  write.original = std::move(load.text);
 }
 
 void PlayerSaveDataManager::CheckIfRookieCome() {
@@ -372,12 +255,38 @@ void PlayerSaveDataManager::RunDueWrites(bool flushAll) {
 }
 
 bool PlayerSaveDataManager::Write(PendingWrite& write, std::string_view storeKey) {
+  write.pending = false;
+  if (write.neverWrite) {
+    // The disk is behind the session from now on, and the run must say so at its end.
+    write.failed = true;
+    if (!write.toldNeverWrite) {
+      engine::Log::Errorf(
+          "PlayerSaveDataManager: %.*s not written: it could not be read at start, so its "
+          "changes stay in memory this session",
+          static_cast<int>(storeKey.size()), storeKey.data());
+      write.toldNeverWrite = true;
+    }
+    return false;
+  }
+  if (write.original) {
+    std::optional<std::string> kept = JsonSaveUtils::KeepOriginal(storeKey, *write.original);
+    if (!kept) {
+      write.failed = true;
+      engine::Log::Errorf(
+          "PlayerSaveDataManager: %.*s not written: its original could not be kept aside; "
+          "tried again with the next change",
+          static_cast<int>(storeKey.size()), storeKey.data());
+      return false;
+    }
+    engine::Log::Warningf("%.*s: original kept as %s", static_cast<int>(storeKey.size()),
+                          storeKey.data(), kept->c_str());
+    write.original.reset();
+  }
   bool ok = false;
   if (&write == &m_StatsWrite) ok = JsonSaveUtils::SaveJson(storeKey, playerStatsSaveData);
   if (&write == &m_ItemWrite) ok = JsonSaveUtils::SaveJson(storeKey, itemSaveData);
   if (&write == &m_WeaponWrite) ok = JsonSaveUtils::SaveJson(storeKey, weaponSaveData);
   if (&write == &m_SettingWrite) ok = JsonSaveUtils::SaveJson(storeKey, playerSettingSaveData);
-  write.pending = false;
   write.failed = !ok;
   if (!ok) {
     engine::Log::Errorf(

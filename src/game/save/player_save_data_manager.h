@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +15,8 @@
 namespace game {
 
 /// Owns the player's profile: loads the four save records when it starts, grants the first-run
-/// kit to a new profile, answers the hubs' questions about the records, applies every
+/// kit to a profile that is really new (none of the statistics, items and weapons files, nor a
+/// backup, holds anything), answers the hubs' questions about the records, applies every
 /// progression change and writes a changed file shortly after (next frame; settings one second
 /// of real time later, so a paused world does not hold them back). Pending writes are flushed
 /// when the manager is torn down. Lives in the boot scene.
@@ -124,15 +127,18 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
     bool failed = false;            // the last write failed; retried with the next change or quit
     std::int64_t requestFrame = 0;  // written in a later frame
     double dueUnscaledTime = 0.0;   // settings only
+    // The file could not be read at start: what it holds is unknown, so it is never written
+    // over this session.
+    bool neverWrite = false;
+    bool toldNeverWrite = false;
+    // Loading repaired the file: its text as read, set aside before the first write over it.
+    std::optional<std::string> original;
   };
 
   void EventRegister();
   void EventUnregister();
   void LoadSavedData();
-  void RepairLoadedStats();
-  void RepairLoadedItems();
-  void RepairLoadedWeapons();
-  void RepairLoadedSettings();
+  static void AdoptLoad(PendingWrite& write, std::string_view storeKey, SaveLoadResult& load);
   void CheckIfRookieCome();
   void RebuildGearStatsDict() { gearStatsDict = weaponSaveData.GearStatsDict(); }
 

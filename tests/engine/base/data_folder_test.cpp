@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,7 @@ class DataFolderTest : public ::testing::Test {
     DataFolder::SetOverride(m_Folder);
   }
   void TearDown() override {
+    DataFolder::SetFaultInjectorForTesting({});
     DataFolder::SetOverride({});
     std::error_code ignored;
     fs::permissions(m_Folder, fs::perms::owner_all, ignored);
@@ -89,15 +94,100 @@ TEST_F(DataFolderTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_TRUE(fs::is_directory(m_Folder / "save.json.tmp"));
 }
 
-TEST_F(DataFolderTest, ReadOnlyFolderFailsWithoutLosingTheFile) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "permissions do not stop root; see FailedWriteKeepsThePreviousFile";
-  ASSERT_TRUE(DataFolder::WriteTextAtomic("save.json", "good"));
-  fs::permissions(m_Folder, fs::perms::owner_read | fs::perms::owner_exec);
-  testing_support::LogCapture log;
-  EXPECT_FALSE(DataFolder::WriteTextAtomic("save.json", "new"));
-  EXPECT_GE(log.CountLevel(LogLevel::Error), 1);
-  EXPECT_EQ(DataFolder::ReadText("save.json"), "good");
+// A read-only or full disk, made to fail on purpose so the path runs also as root (whom
+// permissions do not stop), and for real where they do.
+TEST_F(DataFolderTest, ReadOnlyOrFullStorageFailsWithoutLosingTheFile) {
+  struct Case {
+    const char* what;
+    int error;  // injected; 0 for real permissions
+  };
+  std::vector<Case> cases = {{"read-only file system", EROFS}, {"no space left", ENOSPC}};
+  if (::geteuid() != 0) cases.push_back({"read-only folder", 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(m_Folder);
+    ASSERT_TRUE(DataFolder::WriteTextAtomic("save.json", "good"));
+    ASSERT_TRUE(DataFolder::WriteTextAtomic("save.json", "better"));
+    if (c.error != 0) {
+      const int error = c.error;
+      DataFolder::SetFaultInjectorForTesting([error](DataFolder::FileOp op, const fs::path&) {
+        return op == DataFolder::FileOp::Write ? error : 0;
+      });
+    } else {
+      fs::permissions(m_Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    testing_support::LogCapture log;
+    EXPECT_FALSE(DataFolder::WriteTextAtomic("save.json", "new"));
+    EXPECT_FALSE(DataFolder::AppendText("events.jsonl", "{}\n"));
+    if (c.error != 0) {
+      EXPECT_TRUE(log.HasLineWith(LogLevel::Error, {"save.json", std::strerror(c.error)}));
+    }
+    DataFolder::SetFaultInjectorForTesting({});
+    fs::permissions(m_Folder, fs::perms::owner_all);
+    EXPECT_EQ(DataFolder::ReadText("save.json"), "better");
+    EXPECT_EQ(Read("save.json.bak"), "good");
+    EXPECT_FALSE(fs::exists(m_Folder / "save.json.tmp"));
+  }
+}
+
+// Only a missing file is "nothing there"; every other failure must stay distinguishable, and no
+// kind of file in the way may hang or crash the read.
+TEST_F(DataFolderTest, ReadTellsAMissingFileFromOneThatCannotBeRead) {
+  using Status = DataFolder::ReadStatus;
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& file);
+    Status status;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}, Status::Missing},
+      {"empty", [](const fs::path& f) { std::ofstream(f).flush(); }, Status::Ok},
+      {"a folder", [](const fs::path& f) { fs::create_directories(f / "inner"); }, Status::Failed},
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+       Status::Failed},
+      {"an injected I/O error",
+       [](const fs::path& f) {
+         std::ofstream(f) << "text";
+         DataFolder::SetFaultInjectorForTesting([](DataFolder::FileOp op, const fs::path&) {
+           return op == DataFolder::FileOp::Read ? EIO : 0;
+         });
+       },
+       Status::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(m_Folder);
+    fs::create_directories(m_Folder);
+    c.make(m_Folder / "save.json");
+    const DataFolder::ReadResult read = DataFolder::Read("save.json");
+    DataFolder::SetFaultInjectorForTesting({});
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.reason.empty(), c.status != Status::Failed);
+    EXPECT_TRUE(read.text.empty());
+  }
+  if (::geteuid() != 0) {
+    std::ofstream(m_Folder / "locked.json") << "text";
+    fs::permissions(m_Folder / "locked.json", fs::perms::none);
+    EXPECT_EQ(DataFolder::Read("locked.json").reason, std::strerror(EACCES));
+  }
+}
+
+// The log never splits a line between the two files, and only one older file is kept.
+TEST_F(DataFolderTest, RotatingAppendKeepsWholeLinesAndOnePreviousFile) {
+  constexpr std::uint64_t kMax = 10;  // bytes
+  ASSERT_TRUE(DataFolder::AppendTextRotating("log", "aaaa\n", kMax));
+  ASSERT_TRUE(DataFolder::AppendTextRotating("log", "bbbb\n", kMax));  // exactly 10: stays
+  EXPECT_FALSE(fs::exists(m_Folder / "log.1"));
+  ASSERT_TRUE(DataFolder::AppendTextRotating("log", "c\n", kMax));
+  EXPECT_EQ(Read("log.1"), "aaaa\nbbbb\n");
+  EXPECT_EQ(Read("log"), "c\n");
+  // A line longer than the limit still goes whole into a file of its own.
+  ASSERT_TRUE(DataFolder::AppendTextRotating("log", "0123456789abc\n", kMax));
+  EXPECT_EQ(Read("log.1"), "c\n");
+  EXPECT_EQ(Read("log"), "0123456789abc\n");
+  ASSERT_TRUE(DataFolder::AppendTextRotating("log", "d\n", kMax));
+  EXPECT_EQ(Read("log.1"), "0123456789abc\n");
+  EXPECT_EQ(Read("log"), "d\n");
 }
 
 TEST_F(DataFolderTest, RefusesNamesThatLeaveTheFolder) {
@@ -155,6 +245,13 @@ TEST_F(DataFolderTest, MoveAsideTakesTheFirstUnusedNumber) {
   EXPECT_EQ(DataFolder::MoveAside("prefs.json"), "prefs.json.corrupt-1");
   testing_support::LogCapture log;
   EXPECT_FALSE(DataFolder::MoveAside("missing.json").has_value());
+
+  // A kept copy takes the next free number and leaves the file itself in place.
+  ASSERT_TRUE(DataFolder::WriteTextAtomic("prefs.json", "current"));
+  EXPECT_EQ(DataFolder::KeepCopyAside("prefs.json", "as it was"), "prefs.json.corrupt-3");
+  EXPECT_EQ(Read("prefs.json.corrupt-3"), "as it was");
+  EXPECT_EQ(Read("prefs.json.corrupt-2"), "bad 2");
+  EXPECT_EQ(Read("prefs.json"), "current");
 }
 
 TEST_F(DataFolderTest, EnsureExistsReportsFailure) {

@@ -13,7 +13,9 @@ struct Counter {
 };
 
 int g_FreeCalls = 0;
-void FreeHit() { ++g_FreeCalls; }
+void FreeHit() {
+  ++g_FreeCalls;
+}
 
 game::Delegate<void()> MakeCaptureless() {
   return [] { ++g_FreeCalls; };
@@ -77,17 +79,25 @@ TEST(Delegate, BoundThroughTheDerivedClassOrTheDeclaringBaseIsOneListener) {
     bool same;
   };
   const Case cases[] = {
-      {"member through derived and base pointers", {&second, &Declares::On}, {asBase, &Declares::On},
+      {"member through derived and base pointers",
+       {&second, &Declares::On},
+       {asBase, &Declares::On},
        true},
-      {"member named through the derived class", {&second, &SecondBase::On},
-       {asBase, &Declares::On}, true},
+      {"member named through the derived class",
+       {&second, &SecondBase::On},
+       {asBase, &Declares::On},
+       true},
       {"inherited virtual", {&second, &SecondBase::Virtual}, {asBase, &Declares::Virtual}, true},
-      {"virtual named by its override", {&overrides, &Overrides::Virtual},
-       {overridesAsBase, &Declares::Virtual}, true},
+      {"virtual named by its override",
+       {&overrides, &Overrides::Virtual},
+       {overridesAsBase, &Declares::Virtual},
+       true},
       {"another object", {&plain, &Declares::On}, {asBase, &Declares::On}, false},
       {"another member", {&second, &Declares::Virtual}, {asBase, &Declares::On}, false},
-      {"a base's own virtual against an override", {&plain, &Declares::Virtual},
-       {&overrides, &Overrides::Virtual}, false},
+      {"a base's own virtual against an override",
+       {&plain, &Declares::Virtual},
+       {&overrides, &Overrides::Virtual},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

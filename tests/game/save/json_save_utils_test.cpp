@@ -67,6 +67,21 @@ TEST(JsonSaveUtils, WritesTheFourLayoutsExactly) {
       MatchesGolden("playerSettingSaveData.json", JsonSaveUtils::ToJsonText(SomeSettings())));
 }
 
+// A failing golden comparison leaves what it got for review in the build folder; the checkout
+// stays clean.
+TEST(JsonSaveUtils, AGoldenMismatchIsWrittenUnderTheBuildFolder) {
+  const std::filesystem::path got = save_test::GoldenGotPath("PlayerStatsSaveData.json");
+  const std::filesystem::path beside =
+      std::filesystem::path(EXFIL_TEST_DIR) / "game/save/golden/PlayerStatsSaveData.got.json";
+  std::filesystem::remove(got);
+  std::filesystem::remove(beside);
+  EXPECT_FALSE(MatchesGolden("PlayerStatsSaveData.json", "{}"));
+  EXPECT_EQ(TempDataFolder::ReadFile(got), "{}");
+  EXPECT_EQ(got.string().rfind(EXFIL_TEST_OUTPUT_DIR, 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(beside));
+  std::filesystem::remove(got);
+}
+
 template <typename T>
 T SaveAndLoad(const T& record) {
   EXPECT_TRUE(JsonSaveUtils::SaveJson("record.json", record));
@@ -116,7 +131,7 @@ TEST(JsonSaveUtils, MissingOrEmptyFileGivesANewRecord) {
   for (const char* name : {"PlayerStatsSaveData.json", "Nothing.json"}) {
     SCOPED_TRACE(name);
     PlayerStatsSaveData stats = FirstRunStats();
-    EXPECT_EQ(JsonSaveUtils::Load(name, stats), SaveLoadSource::Default);
+    EXPECT_EQ(JsonSaveUtils::Load(name, stats).source, SaveLoadSource::Default);
     EXPECT_TRUE(stats.isRookie);
     EXPECT_EQ(stats.coins, 0);
     EXPECT_EQ(stats.lastDailyAdRewardGetDay, -1);
@@ -200,7 +215,7 @@ TEST(JsonSaveUtils, UnparsableFileIsKeptAsideAndTheBackupTried) {
   folder.Write("PlayerStatsSaveData.json", "{\"coins\":12");
   folder.Write("PlayerStatsSaveData.json.bak", JsonSaveUtils::ToJsonText(FirstRunStats()));
   PlayerStatsSaveData stats;
-  EXPECT_EQ(JsonSaveUtils::Load("PlayerStatsSaveData.json", stats), SaveLoadSource::Backup);
+  EXPECT_EQ(JsonSaveUtils::Load("PlayerStatsSaveData.json", stats).source, SaveLoadSource::Backup);
   EXPECT_EQ(stats, FirstRunStats());
   EXPECT_FALSE(folder.Has("PlayerStatsSaveData.json"));
   EXPECT_EQ(folder.Read("PlayerStatsSaveData.json.corrupt-1"), "{\"coins\":12");
@@ -209,7 +224,7 @@ TEST(JsonSaveUtils, UnparsableFileIsKeptAsideAndTheBackupTried) {
   // Both unusable: both kept aside, defaults used; a second corrupt copy takes the next number.
   folder.Write("PlayerStatsSaveData.json", "[1,2]");
   folder.Write("PlayerStatsSaveData.json.bak", "garbage");
-  EXPECT_EQ(JsonSaveUtils::Load("PlayerStatsSaveData.json", stats), SaveLoadSource::Default);
+  EXPECT_EQ(JsonSaveUtils::Load("PlayerStatsSaveData.json", stats).source, SaveLoadSource::Default);
   EXPECT_TRUE(stats.isRookie);
   EXPECT_EQ(folder.Read("PlayerStatsSaveData.json.corrupt-2"), "[1,2]");
   EXPECT_EQ(folder.Read("PlayerStatsSaveData.json.bak.corrupt-1"), "garbage");
@@ -280,7 +295,7 @@ TEST(JsonSaveUtils, MissingFileWithABackupLoadsTheBackup) {
   TempDataFolder folder;
   folder.Write("ItemSaveData.json.bak", JsonSaveUtils::ToJsonText(FirstRunItems()));
   ItemSaveData items;
-  EXPECT_EQ(JsonSaveUtils::Load("ItemSaveData.json", items), SaveLoadSource::Backup);
+  EXPECT_EQ(JsonSaveUtils::Load("ItemSaveData.json", items).source, SaveLoadSource::Backup);
   EXPECT_EQ(items, FirstRunItems());
 }
 

@@ -1,6 +1,10 @@
 #include "game/save/player_save_data_manager.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +41,7 @@ using game::PlayerStatsSaveData;
 using game::WeaponNameE;
 using game::WeaponStorageSaveData;
 using M = PlayerSaveDataManager;
+namespace fs = std::filesystem;
 
 constexpr const char* kStats = "PlayerStatsSaveData.json";
 constexpr const char* kItems = "ItemSaveData.json";
@@ -75,6 +80,8 @@ class PlayerSaveDataManagerTest : public ::testing::Test {
     });
   }
   void TearDown() override { m_Engine.reset(); }
+  // Ends the session (flushing its writes) so a table's next case starts from the disk.
+  void Stop() { m_Engine.reset(); }
 
   // Starts the boot services on the files the test has laid down.
   PlayerSaveDataManager& Start() {
@@ -102,6 +109,24 @@ class PlayerSaveDataManagerTest : public ::testing::Test {
     Tick();
     writes.clear();
     return manager;
+  }
+  // A returning player's three files: `coins`, 100 .45 rounds in the backpack, the M1911 geared.
+  void WriteReturningProfile(int coins) {
+    PlayerStatsSaveData stats;
+    stats.isRookie = false;
+    stats.coins = coins;
+    stats.reviveCredit = 2;
+    folder.Write(kStats, JsonSaveUtils::ToJsonText(stats));
+    ItemSaveData items;
+    items.AddItem2BackPackManually(ItemNameE::AmmoPack_45ACP, 100);
+    folder.Write(kItems, JsonSaveUtils::ToJsonText(items));
+    WeaponStorageSaveData weapons;
+    weapons.UnlockNewWeapon(WeaponNameE::M1911);
+    weapons.ChangeWeaponGearStats(WeaponNameE::M1911, GearingStatsE::Slot1);
+    folder.Write(kWeapons, JsonSaveUtils::ToJsonText(weapons));
+  }
+  const std::vector<game::ItemInsSaveData>& Backpack() {
+    return M::Instance()->ItemSaveDataRecord().backpackSaveData.ItemInsSaveDataList;
   }
   GearingStatsE SlotOf(WeaponNameE name) {
     return M::Instance()->GetWeaponInsSaveData(name)->gearingStats;
@@ -393,16 +418,212 @@ TEST_F(PlayerSaveDataManagerTest, SlotClashKeepsTheFirstAndANewProfileIsLeftToTh
   EXPECT_EQ(SlotOf(WeaponNameE::AKM), GearingStatsE::UnGear);  // one gun geared is enough
 }
 
-TEST_F(PlayerSaveDataManagerTest, KitOverSurvivingItemsAddsToTheirEntries) {
-  // The statistics file is lost but the items survived: the kit must not replace the ammunition.
-  ItemSaveData items;
-  items.AddItem2BackPackManually(ItemNameE::AmmoPack_45ACP, 100);
-  folder.Write(kItems, JsonSaveUtils::ToJsonText(items));
+// Whatever was lost, a profile with anything left on the disk is a returning player's: no second
+// kit on top of what survived, no coins reset to the kit's.
+TEST_F(PlayerSaveDataManagerTest, TheFirstRunKitGoesOnlyToAProfileWithNothingOnTheDisk) {
+  struct Case {
+    const char* what;
+    void (*damage)(const save_test::TempDataFolder& folder);
+    int starts;
+  };
+  const Case cases[] = {
+      {"statistics missing beside items and weapons",
+       [](const save_test::TempDataFolder& f) { fs::remove(f.Path() / kStats); }, 1},
+      {"statistics empty, weapons missing",
+       [](const save_test::TempDataFolder& f) {
+         f.Write(kStats, "");
+         fs::remove(f.Path() / kWeapons);
+       },
+       1},
+      {"statistics saying rookie",
+       [](const save_test::TempDataFolder& f) {
+         f.Write(kStats, R"({"isRookie":true,"isExperiencedGame":false,"coins":0,)"
+                         R"("reviveCredit":0,"lastDailyAdRewardGetDay":-1})");
+       },
+       1},
+      {"statistics a folder that cannot be written, started twice",
+       [](const save_test::TempDataFolder& f) {
+         fs::remove(f.Path() / kStats);
+         fs::create_directories(f.Path() / kStats / "inner");
+       },
+       2},
+      {"only a backup of the weapons",
+       [](const save_test::TempDataFolder& f) {
+         fs::rename(f.Path() / kWeapons, f.Path() / (std::string(kWeapons) + ".bak"));
+         fs::remove(f.Path() / kStats);
+         fs::remove(f.Path() / kItems);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Clear();
+    WriteReturningProfile(500);
+    c.damage(folder);
+    const bool itemsSurvive = folder.Has(kItems);
+    testing_support::LogCapture log;
+    for (int start = 0; start < c.starts; ++start) {
+      PlayerSaveDataManager& manager = Start();
+      Tick();
+      EXPECT_FALSE(manager.PlayerStats().isRookie);
+      EXPECT_EQ(manager.SendPlayerReviveCredit(), 0);
+      EXPECT_LT(manager.SendPlayerCoinCount(), 300);
+      if (itemsSurvive) {
+        EXPECT_EQ(Backpack(), (std::vector{game::ItemInsSaveData(ItemNameE::AmmoPack_45ACP, 100)}));
+      } else {
+        EXPECT_TRUE(Backpack().empty());
+      }
+      EXPECT_EQ(manager.GearStatsDict().at(GearingStatsE::Slot1), WeaponNameE::M1911);
+      Stop();
+    }
+    EXPECT_GE(log.CountLevel(LogLevel::Error) + log.CountLevel(LogLevel::Warning), 1);
+  }
+}
+
+// The rule for a returning player, whose weapon file is the one that was lost: never unarmed.
+TEST_F(PlayerSaveDataManagerTest, AReturningPlayerWhoLostTheWeaponFileStillHasAGun) {
+  const char* kDamage[] = {nullptr, "", "\x01garbage{{", R"({"weaponInstanceSaveDatalist":[]})"};
+  for (const char* text : kDamage) {
+    SCOPED_TRACE(text ? text : "missing");
+    folder.Clear();
+    WriteReturningProfile(500);
+    fs::remove(folder.Path() / kWeapons);
+    if (text) folder.Write(kWeapons, text);
+    testing_support::LogCapture log;
+    PlayerSaveDataManager& manager = Start();
+    EXPECT_EQ(manager.SendPlayerCoinCount(), 500);
+    EXPECT_TRUE(manager.CheckIfWeaponUnlocked(WeaponNameE::M1911));
+    EXPECT_EQ(manager.GearStatsDict(),
+              (std::map<GearingStatsE, WeaponNameE>{{GearingStatsE::Slot1, WeaponNameE::M1911}}));
+    EXPECT_EQ(manager.WeaponSaveDataRecord().weaponInstanceSaveDatalist.size(), 5u);
+    EXPECT_EQ(GlobalMessageHub::RequestWeaponInsSaveDataByWeaponName.Invoke(WeaponNameE::M1911)
+                  ->gearingStats,
+              GearingStatsE::Slot1);
+    Stop();
+  }
+}
+
+// Not being able to read a file says nothing about what it holds: it must come out of the session
+// exactly as it went in, whatever the player does, while the other files carry on.
+TEST_F(PlayerSaveDataManagerTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    const char* reason;
+    void (*block)(const save_test::TempDataFolder& folder);
+  };
+  std::vector<Case> cases = {
+      {"a folder in its place", "Is a directory",
+       [](const save_test::TempDataFolder& f) {
+         fs::remove(f.Path() / kStats);
+         fs::create_directories(f.Path() / kStats / "inner");
+       }},
+      {"an input/output error", "Input/output error",
+       [](const save_test::TempDataFolder&) {
+         engine::DataFolder::SetFaultInjectorForTesting(
+             [](engine::DataFolder::FileOp op, const fs::path& path) {
+               return op == engine::DataFolder::FileOp::Read && path.filename() == kStats ? EIO : 0;
+             });
+       }},
+  };
+  // Permissions do not stop root; the injected error above covers the path there.
+  if (::geteuid() != 0) {
+    cases.push_back({"mode 000", "Permission denied", [](const save_test::TempDataFolder& f) {
+                       fs::permissions(f.Path() / kStats, fs::perms::none);
+                     }});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Clear();
+    WriteReturningProfile(500);
+    const std::string statsText = folder.Read(kStats);
+    c.block(folder);
+    writes.clear();
+    testing_support::LogCapture log;
+    PlayerSaveDataManager& manager = Start();
+    EXPECT_TRUE(log.HasLineWith(LogLevel::Error, {kStats, c.reason}));
+    EXPECT_EQ(manager.SendPlayerCoinCount(), 0);  // defaults in memory for this session
+    EXPECT_EQ(Backpack(), (std::vector{game::ItemInsSaveData(ItemNameE::AmmoPack_45ACP, 100)}));
+
+    GlobalMessageHub::OnPlayerGainCoin.Invoke(25);
+    GlobalMessageHub::OnPlayerHasExperiencedTheGame.Invoke();
+    game::ItemStorageSaveData backpack(game::InventoryTypeE::Backpack, 200);
+    backpack.ItemInsSaveDataList.emplace_back(ItemNameE::AmmoPack_45ACP, 40);
+    GlobalMessageHub::SyncBackPackItemData.Invoke(&backpack);
+    Tick();
+    EXPECT_TRUE(manager.AnyWriteFailed());  // the session's statistics never reach the disk
+    Stop();
+    engine::DataFolder::SetFaultInjectorForTesting({});
+    fs::permissions(folder.Path() / kStats, fs::perms::owner_all);
+
+    EXPECT_EQ(writes[kStats], 0);
+    EXPECT_EQ(writes[kItems], 1);  // the readable files carry on
+    EXPECT_TRUE(folder.NamesWith(".corrupt").empty());
+    EXPECT_FALSE(folder.Has(std::string(kStats) + ".bak"));
+    if (fs::is_directory(folder.Path() / kStats)) {
+      EXPECT_TRUE(fs::exists(folder.Path() / kStats / "inner"));
+    } else {
+      EXPECT_EQ(folder.Read(kStats), statsText);
+    }
+  }
+}
+
+// A repair may have dropped something the player owned, so the bytes as they were survive every
+// write over the file.
+TEST_F(PlayerSaveDataManagerTest, ARepairedFileKeepsItsOriginalBytesAside) {
+  const std::string statsText =
+      R"({"isRookie":false,"isExperiencedGame":false,"coins":"1200","reviveCredit":2,)"
+      R"("lastDailyAdRewardGetDay":-1})";
+  const std::string weaponsText =
+      R"({"weaponInstanceSaveDatalist":{"weaponName":3,"isUnlock":true,"perk_EnhanceDamage":true}})";
+  WriteReturningProfile(0);
+  const std::string itemsText = folder.Read(kItems);
+  folder.Write(kStats, statsText);
+  folder.Write(kWeapons, weaponsText);
+  testing_support::LogCapture log;
   PlayerSaveDataManager& manager = Start();
-  const auto& backpack = manager.ItemSaveDataRecord().backpackSaveData.ItemInsSaveDataList;
-  ASSERT_EQ(backpack.size(), 2u);
-  EXPECT_EQ(backpack[0], game::ItemInsSaveData(ItemNameE::AmmoPack_45ACP, 160));
-  EXPECT_EQ(backpack[1], game::ItemInsSaveData(ItemNameE::Medic_SyringeN, 1));
+  EXPECT_TRUE(log.HasLineWith(LogLevel::Warning, {kStats, "repaired", "coins"}));
+  EXPECT_TRUE(
+      log.HasLineWith(LogLevel::Warning, {kWeapons, "repaired", "weaponInstanceSaveDatalist"}));
+  Tick();
+  EXPECT_TRUE(folder.NamesWith(".corrupt").empty());  // nothing written over yet
+
+  for (int change = 0; change < 3; ++change) {
+    GlobalMessageHub::OnPlayerGainCoin.Invoke(10);
+    manager.UnlockWeapon(WeaponNameE::AKM);
+    game::ItemStorageSaveData backpack(game::InventoryTypeE::Backpack, 200);
+    GlobalMessageHub::SyncBackPackItemData.Invoke(&backpack);
+    Tick();
+  }
+  EXPECT_EQ(writes[kStats], 3);
+  EXPECT_EQ(folder.NamesWith(".corrupt"),
+            (std::vector<std::string>{std::string(kStats) + ".corrupt-1",
+                                      std::string(kWeapons) + ".corrupt-1"}));
+  EXPECT_EQ(folder.Read(std::string(kStats) + ".corrupt-1"), statsText);
+  EXPECT_EQ(folder.Read(std::string(kWeapons) + ".corrupt-1"), weaponsText);
+  EXPECT_NE(folder.Read(kItems), itemsText);  // a clean file is written over without a copy
+}
+
+TEST_F(PlayerSaveDataManagerTest, ARepairedFileIsNotWrittenOverWhileItsOriginalCannotBeKept) {
+  WriteReturningProfile(0);
+  const std::string statsText = R"({"isRookie":false,"coins":-40})";
+  folder.Write(kStats, statsText);
+  engine::DataFolder::SetFaultInjectorForTesting(
+      [](engine::DataFolder::FileOp op, const fs::path& path) {
+        const bool copy = path.filename().string().find(".corrupt-") != std::string::npos;
+        return op == engine::DataFolder::FileOp::Write && copy ? ENOSPC : 0;
+      });
+  testing_support::LogCapture log;
+  Start();
+  GlobalMessageHub::OnPlayerGainCoin.Invoke(10);
+  Tick();
+  EXPECT_EQ(folder.Read(kStats), statsText);
+  EXPECT_TRUE(log.HasLineWith(LogLevel::Error, {kStats, "original"}));
+
+  engine::DataFolder::SetFaultInjectorForTesting({});
+  GlobalMessageHub::OnPlayerGainCoin.Invoke(5);
+  Tick();
+  EXPECT_EQ(folder.Read(std::string(kStats) + ".corrupt-1"), statsText);
+  EXPECT_EQ(JsonSaveUtils::LoadJson<PlayerStatsSaveData>(kStats).coins, 15);
 }
 
 TEST_F(PlayerSaveDataManagerTest, ALostStatisticsFileIsRestoredFromItsBackup) {

@@ -39,9 +39,9 @@ TEST(SaveScenario, GarbageStatisticsAreKeptAsideAndTheRunStillSucceeds) {
   EXPECT_EQ(RunHeadless(folder.Path()), 0);
   EXPECT_EQ(folder.Read("PlayerStatsSaveData.json.corrupt-1"), "\x01garbage{{");
   EXPECT_GE(log.CountLevel(engine::LogLevel::Error), 1);
-  // Nothing better was left, so a new profile starts and is written.
-  EXPECT_TRUE(save_test::MatchesGolden("PlayerStatsSaveData.json",
-                                       folder.Read("PlayerStatsSaveData.json")));
+  // Unusable statistics are still a profile that lived here: no first-run kit is written.
+  EXPECT_FALSE(folder.Has("ItemSaveData.json"));
+  EXPECT_FALSE(folder.Has("PlayerStatsSaveData.json"));
 }
 
 }  // namespace
