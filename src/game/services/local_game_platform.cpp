@@ -35,7 +35,7 @@ void LocalGamePlatform::TrackEvent(std::string_view eventName, std::string_view 
   std::string line = FormatEventLine(eventName, properties, m_Clock ? m_Clock() : 0.0);
   line += '\n';
   // Analytics must never disturb play: a failed append is logged by the data folder and dropped.
-  engine::DataFolder::AppendText(kAnalyticsFileName, line);
+  engine::DataFolder::AppendTextRotating(kAnalyticsFileName, line, kAnalyticsMaxBytes);
 }
 
 }  // namespace game

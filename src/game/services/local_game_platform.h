@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,11 +13,15 @@ namespace game {
 /// each, to "analytics.jsonl" in the data folder:
 ///   {"event":"#watchAd","properties":{"#success":true},"time":12.5}
 /// `time` is read from an injectable clock, by default the engine's unscaled seconds since start,
-/// so a run's log is reproducible.
+/// so a run's log is reproducible. The file is bounded: a line that would take it past
+/// kAnalyticsMaxBytes first moves it to "analytics.jsonl.1" (one previous file is kept).
 class LocalGamePlatform final : public IGamePlatform {
  public:
   static constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
   using Clock = std::function<double()>;  // seconds
+
+  /// Past this size the log turns over.
+  static constexpr std::uint64_t kAnalyticsMaxBytes = 1024 * 1024;  // bytes
 
   LocalGamePlatform();
   explicit LocalGamePlatform(Clock clock);

@@ -1,5 +1,6 @@
 #include "game/services/analytics_manager.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,6 +66,29 @@ TEST(AnalyticsManager, LocalPlatformAppendsOneLinePerEvent) {
             "{\"event\":\"#watchAd\",\"properties\":{\"#success\":false,\"#desc\":\"复活\"},"
             "\"time\":1.5}\n"
             "{\"event\":\"#settlement\",\"properties\":{},\"time\":2.25}\n");
+}
+
+// A long run must not fill the phone: the log turns over at a mebibyte, keeping one older file
+// and never splitting an event's line.
+TEST(AnalyticsManager, LocalPlatformLogTurnsOverAtOneMebibyte) {
+  save_test::TempDataFolder folder;
+  game::LocalGamePlatform platform([] { return 0.5; });
+  const std::string line =
+      game::LocalGamePlatform::FormatEventLine("#settlement", "{}", 0.5) + "\n";
+  constexpr std::uint64_t kMax = game::LocalGamePlatform::kAnalyticsMaxBytes;
+  static_assert(kMax == 1024 * 1024);
+  // Filled to just below the point where one more line would not fit.
+  std::string full;
+  while (full.size() + line.size() <= kMax) full += line;
+  folder.Write("analytics.jsonl", full);
+  folder.Write("analytics.jsonl.1", "an older log\n");
+
+  platform.TrackEvent("#settlement", "{}");
+  EXPECT_EQ(folder.Read("analytics.jsonl.1"), full);
+  EXPECT_EQ(folder.Read("analytics.jsonl"), line);
+  platform.TrackEvent("#settlement", "{}");
+  EXPECT_EQ(folder.Read("analytics.jsonl"), line + line);
+  EXPECT_EQ(folder.Read("analytics.jsonl.1"), full);
 }
 
 }  // namespace
