@@ -1,8 +1,10 @@
 #include "engine/platform/window_host.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <GL/glew.h>
@@ -114,8 +116,7 @@ bool WindowHost::Open(const WindowSettings& settings) {
                 reinterpret_cast<const char*>(glewGetErrorString(glew)));
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync)
-    Log::Warning("window: vsync is not available; frames are not paced");
+  StartPacing(settings.vsync);
   if (!m_Renderer.Init(settings.fontPath)) return fail("the renderer's shaders did not build");
   m_Overlay.Init(m_Window, m_GlContext);
   // The interface's canvases are the first thing drawn over the scene; later drawers go on top.
@@ -216,9 +217,35 @@ int WindowHost::RunFrame(std::int64_t tickBudget) {
   DrawFrame();
   SDL_GL_SwapWindow(AsWindow(m_Window));
   // A minimised window does not wait for vsync; do not spin a core for frames nobody sees.
-  if ((SDL_GetWindowFlags(AsWindow(m_Window)) & SDL_WINDOW_MINIMIZED) != 0)
+  if ((SDL_GetWindowFlags(AsWindow(m_Window)) & SDL_WINDOW_MINIMIZED) != 0) {
     SDL_Delay(kMinimisedPauseMs);
+  } else {
+    WaitForNextDisplayFrame();
+  }
   return due;
+}
+
+void WindowHost::StartPacing(bool vsyncWanted) {
+  const bool vsync = SDL_GL_SetSwapInterval(vsyncWanted ? 1 : 0) == 0 && vsyncWanted;
+  if (vsyncWanted && !vsync)
+    Log::Warning("window: vsync is not available; frames are paced by waiting instead");
+  m_Pacer.reset();
+  if (vsync) return;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(AsWindow(m_Window));
+  const int refreshHz =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  m_Pacer = std::make_unique<FramePacer>(FramePacer::PeriodForRefreshRate(refreshHz));
+  Log::Infof("window: no vsync; frames paced to %.0f Hz (the display reports %d Hz)",
+             1.0 / m_Pacer->period(), refreshHz);
+}
+
+void WindowHost::WaitForNextDisplayFrame() {
+  if (!m_Pacer) return;
+  const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
+                     static_cast<double>(SDL_GetPerformanceFrequency());
+  const double wait = m_Pacer->WaitAfterFrame(now);
+  if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 void WindowHost::DrawFrame() {

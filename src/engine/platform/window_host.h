@@ -8,6 +8,7 @@
 
 #include "engine/platform/dev_overlay.h"
 #include "engine/platform/fixed_step_clock.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/platform_event_queue.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/renderer.h"
@@ -20,7 +21,7 @@ struct WindowSettings {
   int width = 1280;  // logical pixels; landscape 16:9
   int height = 720;
   std::string title = "Exfil";
-  bool vsync = true;
+  bool vsync = true;  // without it (or where the driver refuses), frames are paced by waiting
   int maxTicksPerFrame = 4;  // beyond this a stalled frame drops time
   std::string fontPath;      // empty = find WenQuanYi Micro Hei
 };
@@ -31,7 +32,8 @@ struct WindowSettings {
 /// swaps. The logic never sees the display rate. It hands each tick's events to the running
 /// InputSystem, draws the interface's screen canvases, switches SDL's relative mouse mode to follow
 /// InputSystem::mouseLook(), keeps ScreenMapping at the drawable size and installs the font's
-/// metrics for text layout. Main thread only.
+/// metrics for text layout. Without vsync it waits after each frame for the display's next
+/// one, so it draws at the display's rate rather than as fast as it can. Main thread only.
 class WindowHost {
  public:
   explicit WindowHost(Engine& engine);
@@ -76,6 +78,9 @@ class WindowHost {
   void Close();
   void PumpEvents();
   void DrawFrame();
+  // Asks for vsync; without it, frames are paced to the display's refresh rate.
+  void StartPacing(bool vsyncWanted);
+  void WaitForNextDisplayFrame();
 
   Engine& m_Engine;
   void* m_Window = nullptr;     // SDL_Window
@@ -85,6 +90,7 @@ class WindowHost {
   DevOverlay m_Overlay;
   PlatformEventQueue m_Events;
   std::unique_ptr<FixedStepClock> m_Clock;
+  std::unique_ptr<FramePacer> m_Pacer;  // null while the swap itself waits for the display
   std::unique_ptr<AtlasMetrics> m_Metrics;
   FrameTimeStats m_FrameTimes;
   std::uint64_t m_LastCounter = 0;
