@@ -1,6 +1,7 @@
 // Actors made of ten moving hit boxes each, as enemies are, on the loaded raid level: every tick
 // each actor walks, swings its limbs and casts one sight ray, then the frame runs. The figure is
 // what the physics world charges per populated tick; the bodies' other systems are not here.
+// Each actor's boxes form one collider group, as an enemy's hit boxes do.
 #include <array>
 #include <cmath>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/collider_group.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
@@ -56,6 +58,7 @@ Actor BuildActor(int layer, const glm::vec3& feet, float heading) {
   engine::GameObject* root = engine::GameObject::Create("Actor");
   root->SetLayer(layer);
   root->transform()->SetPosition(feet);
+  root->AddComponent<engine::ColliderGroup>();
   actor.root = root->transform();
   actor.heading = heading;
   for (std::size_t i = 0; i < kParts.size(); ++i) {

@@ -269,6 +269,12 @@ bool PhysicsAccess::IsSimulated(const Collider& collider) {
 
 void PhysicsAccess::ConfigureBody(Collider& collider) {
   ColliderBody& b = *collider.m_Body;
+  if (b.group != nullptr) {
+    // A member's body stays out of the world; only its layer counts, for the group's bits.
+    b.layer = collider.gameObject()->layer();
+    RefreshGroupLayers(*b.group);
+    return;
+  }
   btDiscreteDynamicsWorld& world = World(collider);
   btRigidBody& body = *b.body;
   if (b.inWorld) world.removeRigidBody(&body);
@@ -347,6 +353,7 @@ bool PhysicsAccess::Sync(Collider& collider, bool force) {
   const btTransform xf = ShapeTransform(collider);
   b.body->setWorldTransform(xf);
   b.body->setInterpolationWorldTransform(xf);
+  if (b.group != nullptr) SyncMember(collider);
   if (IsSimulated(collider)) b.body->activate(true);
   if (b.inWorld) World(collider).updateSingleAabb(b.body.get());
   b.synced = matrix;

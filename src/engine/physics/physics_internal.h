@@ -3,6 +3,7 @@
 // Private to the physics folder: the only place besides its .cpp files that sees Bullet.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
@@ -14,6 +15,7 @@
 namespace engine {
 
 class Collider;
+class ColliderGroup;
 class Rigidbody;
 enum class ColliderShape : std::uint8_t;
 class PhysicsWorld;
@@ -43,6 +45,25 @@ struct ShapeParams {
   bool operator==(const ShapeParams&) const = default;
 };
 
+/// Marks the broadphase object of a ColliderGroup (colliders' own bodies keep Bullet's -1).
+inline constexpr int kGroupObject = 0x67727570;
+
+/// The Bullet side of a collider group: one broadphase entry spanning its members' bounds.
+/// Its mask is nothing, so it never pairs, and it is never simulated, so Bullet never reads its
+/// shape; its group bits are its members' layers, so a query on none of them skips it whole.
+/// Queries that reach it test the members' own bodies, which stay out of the world, exactly as
+/// they would test those bodies standing alone.
+struct GroupBody {
+  explicit GroupBody(ColliderGroup& owner);
+
+  ColliderGroup& owner;
+  btEmptyShape shape;
+  btCollisionObject object;
+  std::vector<Collider*> members;
+  int dirtyIndex = -1;  // in the world's list of groups whose bounds are due, or -1
+  bool inWorld = false;
+};
+
 /// The Bullet side of a collider. Every collider is a btRigidBody: massless (static or
 /// kinematic) unless a non-kinematic Rigidbody drives it.
 struct ColliderBody final : Transform::PoseWatcher {
@@ -66,7 +87,11 @@ struct ColliderBody final : Transform::PoseWatcher {
   int layer = -1;
   int registeredIndex = -1;
   int movingIndex = -1;
-  int pendingIndex = -1;  // in the world's queue of colliders to re-read, or -1
+  int pendingIndex = -1;             // in the world's queue of colliders to re-read, or -1
+  GroupBody* group = nullptr;        // set for a member of a collider group
+  int memberIndex = -1;              // in the group's members
+  btVector3 aabbMin{0.f, 0.f, 0.f};  // a member's world bounds, kept by its sync
+  btVector3 aabbMax{0.f, 0.f, 0.f};
   bool watching = false;  // linked into its transform's watchers
   bool inWorld = false;
 };
@@ -91,9 +116,23 @@ struct PhysicsAccess {
   static bool IsSimulated(const Collider& collider);
   /// A box, sphere or capsule contains the world point (meshes never do).
   static bool ContainsPoint(const Collider& collider, const btVector3& point);
+  /// The collider of a body; nullptr for a group's object, which stands for several.
   static Collider* FromObject(const btCollisionObject* object) {
-    return object ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+    return object && object->getUserIndex() != kGroupObject
+               ? static_cast<Collider*>(object->getUserPointer())
+               : nullptr;
   }
+  static GroupBody* GroupFromObject(const btCollisionObject* object) {
+    return object && object->getUserIndex() == kGroupObject
+               ? static_cast<GroupBody*>(object->getUserPointer())
+               : nullptr;
+  }
+  /// A member moved or changed shape: its bounds follow now, the group's at the next re-read.
+  static void SyncMember(Collider& collider);
+  static const ColliderBody& State(const Collider& collider);
+  /// Recomputes the group's layer bits from its members.
+  static void RefreshGroupLayers(GroupBody& group);
+  static void MarkGroupDirty(GroupBody& group, PhysicsWorld& world);
   static btDiscreteDynamicsWorld& World(Collider& collider);
   static btRigidBody* Body(Collider& collider);
   static bool InWorld(const Collider& collider);

@@ -7,7 +7,9 @@
 #include "engine/base/log.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collider_group.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
@@ -91,7 +93,10 @@ struct PhysicsWorld::Impl {
   // Moving colliders whose pose or layer changed since they were last re-read; a query or step
   // re-reads just these. Never longer than `moving`, whose capacity it keeps.
   std::vector<Collider*> pending;
-  std::vector<Collider*> scratch;  // overlap candidates
+  std::vector<detail::GroupBody*> groups;       // registered collider groups
+  std::vector<detail::GroupBody*> dirtyGroups;  // whose members moved since the last re-read
+  std::vector<Collider*> regrouping;  // colliders changing group; kept so pooled actors reuse it
+  std::vector<Collider*> scratch;     // overlap candidates
   btAlignedObjectArray<const btDbvtNode*> stack;
 
   btSphereShape querySphere{1.f};
@@ -132,6 +137,9 @@ PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
   impl.registered.reserve(kInitialCapacity);
   impl.moving.reserve(kInitialCapacity);
   impl.pending.reserve(kInitialCapacity);
+  impl.groups.reserve(kInitialCapacity);
+  impl.dirtyGroups.reserve(kInitialCapacity);
+  impl.regrouping.reserve(kInitialCapacity);
   impl.scratch.reserve(kInitialCapacity);
   impl.events.reserve(64);
   impl.stack.reserve(128);
@@ -150,7 +158,9 @@ PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
   // a world nobody queries.
   if (s_Auto) {
     const std::vector<Collider*> adopted = s_Auto->m_Impl->registered;
+    std::vector<detail::GroupBody*> groups = s_Auto->m_Impl->groups;
     for (Collider* c : adopted) Register(*c);
+    for (detail::GroupBody* g : groups) RegisterGroup(g->owner);
     s_Auto.reset();
   }
 }
@@ -163,8 +173,16 @@ PhysicsWorld::~PhysicsWorld() {
     if (b.inWorld) impl.world.removeRigidBody(b.body.get());
     if (b.watching) c->transform()->RemovePoseWatcher(b);
     b.inWorld = b.watching = false;
-    b.registeredIndex = b.movingIndex = b.pendingIndex = -1;
+    b.registeredIndex = b.movingIndex = b.pendingIndex = b.memberIndex = -1;
+    b.group = nullptr;
     c->m_World = nullptr;
+  }
+  for (detail::GroupBody* g : impl.groups) {
+    if (g->inWorld) impl.world.removeCollisionObject(&g->object);
+    g->members.clear();
+    g->inWorld = false;
+    g->dirtyIndex = -1;
+    g->owner.m_World = nullptr;
   }
   if (impl.EngineAlive()) {
     impl.engine->RemovePhaseHook(impl.hook);
@@ -204,8 +222,56 @@ void PhysicsWorld::Register(Collider& collider) {
   if (!b.body || collider.m_ShapeDirty) {
     PhysicsAccess::BuildShape(collider, glm::abs(collider.transform()->lossyScale()));
   }
+  if (detail::GroupBody* group = GroupFor(collider)) {
+    b.group = group;
+    b.memberIndex = static_cast<int>(group->members.size());
+    group->members.push_back(&collider);
+    if (!group->inWorld) {
+      impl.world.addCollisionObject(&group->object, 0, 0);
+      group->inWorld = true;
+    }
+  }
   PhysicsAccess::ConfigureBody(collider);
   PhysicsAccess::Sync(collider, true);
+}
+
+detail::GroupBody* PhysicsWorld::GroupFor(Collider& collider) {
+  if (collider.shape() == ColliderShape::Mesh || collider.m_Rigidbody != nullptr ||
+      dynamic_cast<CharacterController*>(&collider) != nullptr) {
+    return nullptr;
+  }
+  for (Transform* t = collider.transform(); t != nullptr; t = t->parent()) {
+    auto* group = t->gameObject()->GetComponent<ColliderGroup>();
+    if (group != nullptr && group->m_World == this) return group->m_Body.get();
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::RegisterGroup(ColliderGroup& group) {
+  if (group.m_World == this) return;
+  if (group.m_World != nullptr) group.m_World->UnregisterGroup(group);
+  group.m_World = this;
+  m_Impl->groups.push_back(group.m_Body.get());
+  // Colliders already in the world below the group move in.
+  std::vector<Collider*>& below = m_Impl->regrouping;
+  below.clear();
+  group.gameObject()->GetComponentsInChildren(below);
+  for (Collider* c : below) {
+    if (c->m_World == this) PhysicsAccess::Reregister(*c, *this);
+  }
+  below.clear();
+}
+
+void PhysicsWorld::UnregisterGroup(ColliderGroup& group) {
+  if (group.m_World != this) return;
+  Impl& impl = *m_Impl;
+  group.m_World = nullptr;
+  impl.groups.erase(std::find(impl.groups.begin(), impl.groups.end(), group.m_Body.get()));
+  // The members go back on their own (or into a group further up).
+  std::vector<Collider*>& members = impl.regrouping;
+  members.assign(group.m_Body->members.begin(), group.m_Body->members.end());
+  for (Collider* c : members) PhysicsAccess::Reregister(*c, *this);
+  members.clear();
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -225,6 +291,24 @@ void PhysicsWorld::Unregister(Collider& collider) {
   swapRemove(impl.registered, b.registeredIndex, &detail::ColliderBody::registeredIndex);
   swapRemove(impl.moving, b.movingIndex, &detail::ColliderBody::movingIndex);
   swapRemove(impl.pending, b.pendingIndex, &detail::ColliderBody::pendingIndex);
+  if (detail::GroupBody* g = b.group) {
+    swapRemove(g->members, b.memberIndex, &detail::ColliderBody::memberIndex);
+    b.group = nullptr;
+    if (g->members.empty()) {
+      impl.world.removeCollisionObject(&g->object);
+      g->inWorld = false;
+      if (g->dirtyIndex >= 0) {
+        detail::GroupBody* last = impl.dirtyGroups.back();
+        impl.dirtyGroups[g->dirtyIndex] = last;
+        last->dirtyIndex = g->dirtyIndex;
+        impl.dirtyGroups.pop_back();
+        g->dirtyIndex = -1;
+      }
+    } else {
+      PhysicsAccess::RefreshGroupLayers(*g);
+      PhysicsAccess::MarkGroupDirty(*g, *this);
+    }
+  }
   if (b.watching) collider.transform()->RemovePoseWatcher(b);
   b.watching = false;
   collider.m_World = nullptr;
@@ -240,6 +324,20 @@ void PhysicsWorld::SyncMoving() {
     PhysicsAccess::Sync(*c, false);
   }
   pending.clear();
+  // A group's bounds follow its members once, however many of them moved.
+  Impl& impl = *m_Impl;
+  for (detail::GroupBody* g : impl.dirtyGroups) {
+    g->dirtyIndex = -1;
+    if (!g->inWorld || g->members.empty()) continue;
+    btVector3 low = PhysicsAccess::State(*g->members[0]).aabbMin;
+    btVector3 high = PhysicsAccess::State(*g->members[0]).aabbMax;
+    for (const Collider* member : g->members) {
+      low.setMin(PhysicsAccess::State(*member).aabbMin);
+      high.setMax(PhysicsAccess::State(*member).aabbMax);
+    }
+    impl.broadphase.setAabb(g->object.getBroadphaseHandle(), low, high, &impl.dispatcher);
+  }
+  impl.dirtyGroups.clear();
 }
 
 void PhysicsWorld::RefreshFilters() {
@@ -248,6 +346,10 @@ void PhysicsWorld::RefreshFilters() {
 
 int PhysicsWorld::colliderCount() const {
   return static_cast<int>(m_Impl->registered.size());
+}
+
+int PhysicsWorld::bodyCount() const {
+  return m_Impl->world.getNumCollisionObjects();
 }
 
 int PhysicsWorld::pairCount() const {
@@ -274,12 +376,34 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 namespace {
 
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
-  ClosestRay(const btVector3& from, std::uint32_t layerMask) : origin(from), mask(layerMask) {}
+  ClosestRay(const btVector3& from, const btVector3& to, std::uint32_t layerMask)
+      : origin(from), end(to), mask(layerMask) {}
 
   // The proxy's group is its layer bit, kept current by the sync, so the hot path of a ray
-  // costs what Bullet's own filter does.
+  // costs what Bullet's own filter does. A group's members are tested here, one by one behind
+  // their own bounds, and Bullet is told to leave the group's entry alone.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
+    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (const detail::GroupBody* group = PhysicsAccess::GroupFromObject(object)) {
+      const_cast<ClosestRay*>(this)->TestMembers(*group);
+      return false;
+    }
+    return true;
+  }
+
+  void TestMembers(const detail::GroupBody& group) {
+    const btTransform from(btQuaternion::getIdentity(), origin);
+    const btTransform to(btQuaternion::getIdentity(), end);
+    for (Collider* member : group.members) {
+      if ((mask & (1u << member->gameObject()->layer())) == 0) continue;
+      const detail::ColliderBody& b = PhysicsAccess::State(*member);
+      btScalar fraction = 1.f;
+      btVector3 normalOut;
+      if (!btRayAabb(origin, end, b.aabbMin, b.aabbMax, fraction, normalOut)) continue;
+      btCollisionWorld::rayTestSingle(from, to, b.body.get(), b.shape.get(),
+                                      b.body->getWorldTransform(), *this);
+    }
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -299,6 +423,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
   }
 
   btVector3 origin;
+  btVector3 end;
   btVector3 normal{0.f, 0.f, 0.f};
   std::uint32_t mask;
   Collider* best = nullptr;
@@ -324,15 +449,25 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 
 // Gathers broadphase candidates on the mask without the allocating stack of aabbTest.
 struct CandidateGather final : btDbvt::ICollide {
-  CandidateGather(std::uint32_t layerMask, std::vector<Collider*>& out)
-      : mask(layerMask), candidates(out) {}
+  CandidateGather(std::uint32_t layerMask, const btDbvtVolume& bounds, std::vector<Collider*>& out)
+      : mask(layerMask), volume(bounds), candidates(out) {}
   void Process(const btDbvtNode* leaf) override {
     const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-    Collider* c =
-        PhysicsAccess::FromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (c != nullptr && (mask & (1u << c->gameObject()->layer())) != 0) candidates.push_back(c);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (const detail::GroupBody* group = PhysicsAccess::GroupFromObject(object)) {
+      for (Collider* member : group->members) {
+        const detail::ColliderBody& b = PhysicsAccess::State(*member);
+        if (Intersect(volume, btDbvtVolume::FromMM(b.aabbMin, b.aabbMax))) Offer(member);
+      }
+      return;
+    }
+    if (Collider* c = PhysicsAccess::FromObject(object)) Offer(c);
+  }
+  void Offer(Collider* c) {
+    if ((mask & (1u << c->gameObject()->layer())) != 0) candidates.push_back(c);
   }
   std::uint32_t mask;
+  btDbvtVolume volume;
   std::vector<Collider*>& candidates;
 };
 
@@ -361,7 +496,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const glm::vec3 dir = direction / length;
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + dir * maxDistance);
-  ClosestRay ray(from, mask);
+  ClosestRay ray(from, to, mask);
   m_Impl->world.rayTest(from, to, ray);
   if (ray.best == nullptr) return false;
   hit.collider = ray.best;
@@ -401,7 +536,7 @@ int RunOverlap(PhysicsWorld::Impl& impl, btCollisionShape& shape, const btTransf
 
   std::vector<Collider*>& candidates = impl.scratch;
   candidates.clear();
-  CandidateGather gather(mask, candidates);
+  CandidateGather gather(mask, volume, candidates);
   for (btDbvt& set : impl.broadphase.m_sets) {
     if (set.m_root != nullptr) set.collideTVNoStackAlloc(set.m_root, volume, impl.stack, gather);
   }
@@ -551,6 +686,31 @@ void PhysicsWorld::ResetLayerCollisionMatrix() {
 
 void detail::PhysicsAccess::SyncWorld(PhysicsWorld& world) {
   world.SyncMoving();
+}
+
+void detail::PhysicsAccess::MarkGroupDirty(GroupBody& group, PhysicsWorld& world) {
+  if (group.dirtyIndex >= 0) return;
+  std::vector<GroupBody*>& dirty = world.m_Impl->dirtyGroups;
+  group.dirtyIndex = static_cast<int>(dirty.size());
+  dirty.push_back(&group);
+}
+
+void detail::PhysicsAccess::SyncMember(Collider& collider) {
+  ColliderBody& b = *collider.m_Body;
+  b.shape->getAabb(b.body->getWorldTransform(), b.aabbMin, b.aabbMax);
+  MarkGroupDirty(*b.group, *collider.m_World);
+}
+
+const detail::ColliderBody& detail::PhysicsAccess::State(const Collider& collider) {
+  return *collider.m_Body;
+}
+
+void detail::PhysicsAccess::RefreshGroupLayers(GroupBody& group) {
+  std::uint32_t layers = 0;
+  for (const Collider* member : group.members) layers |= 1u << member->m_Body->layer;
+  if (btBroadphaseProxy* proxy = group.object.getBroadphaseHandle()) {
+    proxy->m_collisionFilterGroup = static_cast<int>(layers);
+  }
 }
 
 void detail::PhysicsAccess::QueueSync(Collider& collider) {

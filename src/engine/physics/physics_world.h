@@ -13,12 +13,14 @@
 namespace engine {
 
 class Collider;
+class ColliderGroup;
 class GameObject;
 class Transform;
 
 namespace detail {
+struct GroupBody;
 struct PhysicsAccess;
-}
+}  // namespace detail
 
 /// The first surface a ray met.
 struct RaycastHit {
@@ -86,6 +88,8 @@ class PhysicsWorld {
   /// them are kept: static, kinematic and trigger colliders never meet each other there (queries
   /// see them all the same). For tests and the overlay.
   int pairCount() const;
+  /// Entries in the broadphase: a collider group counts once, however many members it has.
+  int bodyCount() const;
 
   // Which layers collide: every pair does until ignored. The matrix is shared by every world;
   // it decides rigid body contacts and what blocks a character controller, never queries.
@@ -99,12 +103,17 @@ class PhysicsWorld {
 
  private:
   friend class Collider;
+  friend class ColliderGroup;
   friend class Rigidbody;
   friend class CharacterController;
   friend struct detail::PhysicsAccess;
 
   void Register(Collider& collider);
   void Unregister(Collider& collider);
+  void RegisterGroup(ColliderGroup& group);
+  void UnregisterGroup(ColliderGroup& group);
+  /// The group `collider` belongs in: the nearest registered one at or above its object.
+  detail::GroupBody* GroupFor(Collider& collider);
   /// Pushes moved transforms of non-static colliders into Bullet.
   void SyncMoving();
   void RefreshFilters();
