@@ -81,6 +81,8 @@ TEST_F(RaidControlsOnScreens, EveryControlKeepsTheMarginAndItsOwnPlaceOnEveryScr
       {"9:19.5 portrait notched", {1080, 2340}, {0, 63}, {0, 132}},
       {"1:1", {1080, 1080}},
       {"small 3:2 window", {480, 320}},
+      {"32:9 strip", {3840, 1080}},
+      {"1:3 sliver", {600, 1800}},
   };
   Build();
   const glm::vec2 overlay = engine::DevOverlay::kFirstSize;
