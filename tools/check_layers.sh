@@ -96,13 +96,15 @@ shared_type() {
   esac
   return 1
 }
-# The direct manager calls the design names, and the raid scene, which assembles the player, its
-# controls (laid out by the raid_controls_* files) and the HUD into one level.
+# The direct manager calls the design names, the level prefabs that build a subsystem's manager,
+# and the raid scene, which assembles the player, its controls (laid out by the raid_controls_*
+# files) and the HUD into one level.
 named_exception() {
   case "$1 $2" in
     "game/resources/resource_load_manager.cpp game/items/item_manager.h" | \
       "game/resources/placeholder_prefabs.cpp game/items/item_manager.h" | \
       "game/resources/placeholder_prefabs.cpp game/items/definition_loader.h" | \
+      "game/resources/placeholder_prefabs.cpp game/entities/battle_command_manager.h" | \
       "game/resources/game_asset_kinds.cpp game/items/definition_loader.h") return 0 ;;
     "game/"*" game/services/analytics_manager.h" | "game/"*" game/services/event_id_define.h") return 0 ;;
     "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"* | \

@@ -36,6 +36,14 @@ enum class HitBoxTypeE : int32_t {
   Torso = 3,
 };
 
+inline constexpr auto kHitBoxTypeNames = std::to_array<engine::EnumName<HitBoxTypeE>>({
+    {HitBoxTypeE::Common, "Common"},
+    {HitBoxTypeE::Head, "Head"},
+    {HitBoxTypeE::Limb, "Limb"},
+    {HitBoxTypeE::Torso, "Torso"},
+});
+static_assert(engine::RunsFromZero(kHitBoxTypeNames));
+
 /// One hit, made by the attacker and resolved by the battle manager. Nobody keeps a hit once it
 /// is resolved, so it travels by value: the resolver scales its own copy.
 class Damage {

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
+#include "game/entities/battle_command_manager.h"
 #include "game/items/definition_loader.h"
 #include "game/items/item_data_so.h"
 #include "game/items/item_manager.h"
@@ -136,13 +137,14 @@ void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
   prefabs.Register(std::string(kPickable), BuildPickable);
   prefabs.Register(std::string(kGreyboxBox), BuildGreyboxBox);
   KillVolume::Register(prefabs);
+  BattleCommandManager::Register(prefabs);
   prefabs.Register("LevelNavMesh", [](engine::GameObject& root, const engine::JsonValue&) {
     root.AddComponent<LevelNavMesh>();
     return true;
   });
   for (const char* name : {"PlayerSpawn", "Mercenary", "Zombie", "PatrolRoute", "CrackObj_Mission",
                            "ExtractionPoint_Mission", "FX_GreenFlareSmoke", "GameSequenceManager",
-                           "ScenePropGenManager", "BattleCommandManager"}) {
+                           "ScenePropGenManager"}) {
     prefabs.Register(name, BuildMarker);
   }
 }
