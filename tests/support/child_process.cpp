@@ -27,14 +27,17 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::vect
     : m_Output(outputFile) {
   // Everything the child needs is built before fork: the test process may have threads, so the
   // child calls nothing but dup2 and exec.
+  std::vector<EnvChange> changes = {
+      {"LSAN_OPTIONS", "suppressions=" EXFIL_TEST_DIR "/support/lsan_system_libraries.supp"}};
+  changes.insert(changes.end(), env.begin(), env.end());
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
     bool changed = false;
-    for (const auto& change : env) changed = changed || text.starts_with(change.first + "=");
+    for (const auto& change : changes) changed = changed || text.starts_with(change.first + "=");
     if (!changed) environment.emplace_back(text);
   }
-  for (const auto& [name, value] : env) {
+  for (const auto& [name, value] : changes) {
     if (value) environment.push_back(name + "=" + *value);
   }
   std::vector<char*> argv;

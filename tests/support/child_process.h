@@ -16,7 +16,8 @@ std::filesystem::path ExfilExecutable();
 
 /// Runs a program in its own process, its standard output and error going to one file, for
 /// tests that must see what the real executable does (signals, a display that is not there).
-/// A process still running when the object dies is killed.
+/// Under the leak checker, leaks inside system libraries are suppressed for the child. A
+/// process still running when the object dies is killed.
 class ChildProcess {
  public:
   /// One environment change: a value to set, or nullopt to unset the variable.
