@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -389,7 +391,46 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
       const_cast<ClosestRay*>(this)->TestMembers(*group);
       return false;
     }
+    // Bullet casts rays at boxes with an iterative convex cast that slips through long, thin
+    // boxes now and then (about one ray in a hundred at a level's walls); boxes get an exact
+    // slab test instead.
+    if (object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      const_cast<ClosestRay*>(this)->TestBox(*object);
+      return false;
+    }
     return true;
+  }
+
+  void TestBox(const btCollisionObject& object) {
+    const auto* box = static_cast<const btBoxShape*>(object.getCollisionShape());
+    const btTransform& pose = object.getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 from = toLocal * origin;
+    const btVector3 delta = toLocal * end - from;
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    btScalar enter = -std::numeric_limits<btScalar>::infinity();
+    btScalar exit = std::numeric_limits<btScalar>::infinity();
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::fabs(delta[axis]) < btScalar(1e-12)) {
+        if (from[axis] < -half[axis] || from[axis] > half[axis]) return;  // parallel, outside
+        continue;
+      }
+      btScalar near = (-half[axis] - from[axis]) / delta[axis];
+      btScalar far = (half[axis] - from[axis]) / delta[axis];
+      if (near > far) std::swap(near, far);
+      if (near > enter) {
+        enter = near;
+        enterAxis = axis;
+      }
+      exit = std::min(exit, far);
+      if (enter > exit) return;
+    }
+    // A ray that starts inside the box does not hit it; one that ends short of it neither.
+    if (enterAxis < 0 || enter < 0 || enter > 1 || exit < 0) return;
+    btVector3 localNormal(0, 0, 0);
+    localNormal[enterAxis] = delta[enterAxis] > 0 ? btScalar(-1) : btScalar(1);
+    Offer(PhysicsAccess::FromObject(&object), &object, enter, pose.getBasis() * localNormal);
   }
 
   void TestMembers(const detail::GroupBody& group) {
@@ -401,6 +442,10 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
       btScalar fraction = 1.f;
       btVector3 normalOut;
       if (!btRayAabb(origin, end, b.aabbMin, b.aabbMax, fraction, normalOut)) continue;
+      if (b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        TestBox(*b.body);
+        continue;
+      }
       btCollisionWorld::rayTestSingle(from, to, b.body.get(), b.shape.get(),
                                       b.body->getWorldTransform(), *this);
     }
@@ -408,18 +453,24 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     Collider* c = PhysicsAccess::FromObject(r.m_collisionObject);
-    const bool closer =
-        r.m_hitFraction < m_closestHitFraction ||
-        (r.m_hitFraction == m_closestHitFraction && best != nullptr && c->id() < best->id());
-    if (!closer) return m_closestHitFraction;
     if (PhysicsAccess::ContainsPoint(*c, origin)) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    best = c;
-    normal = normalInWorld
-                 ? r.m_hitNormalLocal
-                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    Offer(c, r.m_collisionObject, r.m_hitFraction,
+          normalInWorld ? r.m_hitNormalLocal
+                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
     return m_closestHitFraction;
+  }
+
+  // Keeps the nearest hit; equally near ones go to the lowest collider id, so runs repeat.
+  void Offer(Collider* c, const btCollisionObject* object, btScalar fraction,
+             const btVector3& worldNormal) {
+    const bool closer =
+        fraction < m_closestHitFraction ||
+        (fraction == m_closestHitFraction && best != nullptr && c->id() < best->id());
+    if (!closer) return;
+    m_closestHitFraction = fraction;
+    m_collisionObject = object;
+    best = c;
+    normal = worldNormal;
   }
 
   btVector3 origin;

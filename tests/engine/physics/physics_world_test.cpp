@@ -329,3 +329,64 @@ TEST(PhysicsWorldLifetime, ALazyWorldFollowsTheRunningEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long boxes are the level's walls and floor: every shot and sight line must stop at them,
+// wherever along their length it lands and however far away it starts.
+TEST_F(PhysicsQueries, RaysNeverSlipThroughLongBoxes) {
+  struct Wall {
+    glm::vec3 size;
+    glm::vec3 euler;  // degrees
+  };
+  const Wall walls[] = {{{122.f, 4.f, 0.4f}, {0.f, 0.f, 0.f}},
+                        {{0.4f, 4.f, 122.f}, {0.f, 0.f, 0.f}},
+                        {{122.f, 4.f, 0.4f}, {0.f, 30.f, 0.f}},
+                        {{240.f, 1.f, 240.f}, {0.f, 0.f, 0.f}}};
+  int misses = 0;
+  int rays = 0;
+  for (const Wall& w : walls) {
+    engine::GameObject* object = engine::GameObject::Create("wall");
+    object->SetLayer(kObstacle);
+    object->transform()->SetPosition({60.f, 2.f, 60.f});
+    object->transform()->SetLocalEulerAngles(w.euler);
+    auto* box = object->AddComponent<engine::BoxCollider>();
+    box->SetSize(w.size);
+    box->SetStatic(true);
+    const glm::vec3 normal = box->transform()->TransformDirection({0.f, 0.f, 1.f});
+    const glm::vec3 along = box->transform()->TransformDirection({1.f, 0.f, 0.f});
+    const glm::vec3 up = box->transform()->TransformDirection({0.f, 1.f, 0.f});
+    const glm::vec3 half = w.size * 0.5f;
+    const bool floor = w.size.y < w.size.x && w.size.y < w.size.z && w.size.z > 1.f;
+    for (float u = -0.98f; u <= 0.98f; u += 0.0173f) {
+      for (float v : {-0.9f, -0.3f, 0.2f, 0.85f}) {
+        for (float distance : {3.f, 17.f, 60.f}) {
+          glm::vec3 target, direction;
+          if (floor) {  // down onto the top face
+            target = glm::vec3(60.f, 2.f, 60.f) + glm::vec3(u * half.x, half.y, v * half.z);
+            direction = {0.f, -1.f, 0.f};
+          } else if (w.size.z > w.size.x) {  // into the long side facing -x
+            target = glm::vec3(60.f, 2.f, 60.f) + glm::vec3(-half.x, v * half.y, u * half.z);
+            direction = {1.f, 0.f, 0.f};
+          } else {
+            target = glm::vec3(60.f, 2.f, 60.f) + along * (u * half.x) + up * (v * half.y) -
+                     normal * half.z;
+            direction = normal;
+          }
+          engine::RaycastHit hit;
+          ++rays;
+          const bool found =
+              world.Raycast(target - direction * distance, direction, distance + 5.f, hit);
+          if (!found || hit.collider != box || std::fabs(hit.distance - distance) > 0.02f) {
+            ++misses;
+          }
+        }
+      }
+    }
+    engine::GameObject::Destroy(box->gameObject());
+    engine.Tick();
+  }
+  EXPECT_EQ(misses, 0) << "of " << rays << " rays";
+}
+
+}  // namespace
