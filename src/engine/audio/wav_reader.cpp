@@ -1,11 +1,11 @@
 #include "engine/audio/wav_reader.h"
 
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/base/log.h"
+#include "engine/base/regular_file.h"
 
 namespace engine {
 
@@ -127,6 +127,16 @@ std::shared_ptr<AudioClip> WavReader::Decode(std::span<const std::uint8_t> bytes
     return nullptr;
   }
   const std::size_t frames = data.size() / blockAlign;
+  if (frames == 0) {
+    error = "data chunk holds no whole sample frame";
+    return nullptr;
+  }
+  // Low rates and 8-bit samples grow most on the way to float and to the device's format; the
+  // cap keeps a long file within what a clip may cost in memory.
+  if (frames > static_cast<std::size_t>(frequency) * kMaxSeconds) {
+    error = "sound runs longer than " + std::to_string(kMaxSeconds / 60) + " minutes";
+    return nullptr;
+  }
   std::vector<float> samples(frames * channels);
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = DecodeSample(data.data() + i * sampleBytes, bits, isFloat);
@@ -137,20 +147,10 @@ std::shared_ptr<AudioClip> WavReader::Decode(std::span<const std::uint8_t> bytes
 
 std::shared_ptr<AudioClip> WavReader::Load(const std::filesystem::path& path) {
   const std::string label = path.generic_string();
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) {
-    Log::Errorf("%s: %s", label.c_str(), ec ? "cannot be read" : "is larger than 64 MiB");
-    return nullptr;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    Log::Errorf("%s: cannot be read", label.c_str());
-    return nullptr;
-  }
   std::string error;
-  auto clip = Decode(bytes, path.stem().string(), error);
+  auto bytes = ReadRegularFile(path.string(), kMaxFileBytes, error);
+  std::shared_ptr<AudioClip> clip;
+  if (bytes) clip = Decode(*bytes, path.stem().string(), error);
   if (clip == nullptr) Log::Errorf("%s: %s", label.c_str(), error.c_str());
   return clip;
 }

@@ -44,7 +44,7 @@ TEST(MediaAssets, ClipsAndTheTitleLoadThroughTheCatalogue) {
   EXPECT_FALSE(bad.succeeded());
   bool named = false;
   for (const auto& line : log.Lines())
-    named |= line.text.ends_with("/audio/none.wav: cannot be read");
+    named |= line.text.ends_with("/audio/none.wav: does not exist");
   EXPECT_TRUE(named);
 }
 

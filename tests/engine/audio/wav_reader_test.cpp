@@ -1,12 +1,18 @@
 #include "engine/audio/wav_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -126,6 +132,24 @@ TEST(WavReader, RefusesBrokenFilesWithoutReadingPastTheirEnd) {
   hugeChunk[19] = 0x7F;
   Bytes noData = Wav{}.Build();
   noData.resize(36);
+  Wav noChannels;
+  noChannels.channels = 0;
+  Wav noRate;
+  noRate.rate = 0;
+  Wav noFrames;
+  noFrames.samples = {0x11};  // half a 16-bit frame
+  Wav tooLong;                // one byte a second: a small file that plays for hours
+  tooLong.bits = 8;
+  tooLong.rate = 1;
+  tooLong.samples.assign(10 * 60 + 1, 128);
+  Bytes dataFirst;  // a data chunk claiming 4 GiB hides the format chunk behind it
+  PutTag(dataFirst, "RIFF");
+  Put32(dataFirst, 0);
+  PutTag(dataFirst, "WAVE");
+  PutTag(dataFirst, "data");
+  Put32(dataFirst, 0xFFFFFFF0u);
+  const Bytes rest = Wav{}.Build();
+  dataFirst.insert(dataFirst.end(), rest.begin() + 12, rest.end());
   const Case cases[] = {
       {"empty", {}, "not a RIFF/WAVE file"},
       {"six channels", sixChannels.Build(), "only mono and stereo are supported (got 6 channels)"},
@@ -134,6 +158,11 @@ TEST(WavReader, RefusesBrokenFilesWithoutReadingPastTheirEnd) {
       {"short format", shortFormat, "format chunk is too short"},
       {"huge chunk", hugeChunk, "chunk runs past the end of the file"},
       {"no data", noData, "no data chunk"},
+      {"zero channels", noChannels.Build(), "only mono and stereo are supported (got 0 channels)"},
+      {"zero rate", noRate.Build(), "sample rate 0 is out of range"},
+      {"no whole frame", noFrames.Build(), "data chunk holds no whole sample frame"},
+      {"too long", tooLong.Build(), "sound runs longer than 10 minutes"},
+      {"huge data before the format", dataFirst, "no format chunk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +181,67 @@ TEST(WavReader, ADataSizeBeyondTheFileKeepsTheWholeFramesThatArePresent) {
   ASSERT_NE(clip, nullptr) << error;
   ASSERT_EQ(clip->samples(), 2);
   EXPECT_FLOAT_EQ(clip->data()[1], 0.25f);
+}
+
+// Files named by designer data: each bad one is refused with one error naming the file and the
+// reason, without blocking on a pipe or reading a huge file, and the clip is not made.
+TEST(WavReader, LoadRefusesEachBadFileWithOneError) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "bad_wavs";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto file = [](Bytes bytes) {
+    return [bytes](const fs::path& p) {
+      std::ofstream(p, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    };
+  };
+  Bytes pastTheEnd = Wav{}.Build();
+  pastTheEnd[16] = 0xFF;  // fmt size runs past the end
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder.wav", [](const fs::path& p) { fs::create_directory(p); }, "is a folder"},
+      {"pipe.wav", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"missing.wav", [](const fs::path&) {}, "does not exist"},
+      {"empty.wav", file({}), "is empty"},
+      {"huge.wav",
+       [](const fs::path& p) {
+         std::ofstream(p).put('R');
+         fs::resize_file(p, engine::WavReader::kMaxFileBytes + 1);  // sparse
+       },
+       "is larger than 64 MiB"},
+      {"text.wav", file({'h', 'i'}), "not a RIFF/WAVE file"},
+      {"past_the_end.wav", file(pastTheEnd), "chunk runs past the end of the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir / c.name;
+    c.make(path);
+    testing_support::LogCapture log;
+    EXPECT_EQ(engine::WavReader::Load(path), nullptr);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+    EXPECT_TRUE(lines[0].text.starts_with(path.generic_string() + ": ")) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(c.reason), std::string::npos) << lines[0].text;
+  }
+
+  Wav good;
+  good.samples = {0x00, 0x40};
+  const fs::path path = dir / "beep.wav";
+  file(good.Build())(path);
+  testing_support::LogCapture log;
+  auto clip = engine::WavReader::Load(path);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name(), "beep");
+  EXPECT_EQ(log.Lines().size(), 0u);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/render/font_file.h"
+#include "engine/base/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,13 +19,19 @@ struct FileDescriptor {
   }
 };
 
+std::string SizeLimit(std::uint64_t maxBytes) {
+  constexpr std::uint64_t kMiB = 1u << 20;
+  if (maxBytes >= kMiB && maxBytes % kMiB == 0) return std::to_string(maxBytes / kMiB) + " MiB";
+  return std::to_string(maxBytes) + " bytes";
+}
+
 // Refuses what is not a plain file of a size worth reading; "" when the file may be read.
-std::string Refusal(const struct stat& info) {
-  if (S_ISDIR(info.st_mode)) return "is a folder, not a font file";
+std::string Refusal(const struct stat& info, std::uint64_t maxBytes) {
+  if (S_ISDIR(info.st_mode)) return "is a folder";
   if (!S_ISREG(info.st_mode)) return "is not a regular file (a pipe, socket or device)";
   if (info.st_size <= 0) return "is empty";
-  if (static_cast<std::uint64_t>(info.st_size) > FontFile::kMaxBytes)
-    return "is larger than 64 MiB, too large for a font";
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
+    return "is larger than " + SizeLimit(maxBytes);
   return {};
 }
 
@@ -36,8 +42,9 @@ std::string Unreadable(int error) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> FontFile::Read(std::string_view path,
-                                                        std::string& reason) {
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(std::string_view path,
+                                                         std::uint64_t maxBytes,
+                                                         std::string& reason) {
   const std::string name(path);
   if (name.empty() || name.find('\0') != std::string::npos) {
     reason = "is not a valid file name";
@@ -49,7 +56,7 @@ std::optional<std::vector<std::uint8_t>> FontFile::Read(std::string_view path,
     reason = Unreadable(errno);
     return std::nullopt;
   }
-  if (reason = Refusal(info); !reason.empty()) return std::nullopt;
+  if (reason = Refusal(info, maxBytes); !reason.empty()) return std::nullopt;
 
   // Non-blocking and checked again on the open descriptor, in case the name was swapped for
   // something else between the two looks.
@@ -62,7 +69,7 @@ std::optional<std::vector<std::uint8_t>> FontFile::Read(std::string_view path,
     reason = Unreadable(errno);
     return std::nullopt;
   }
-  if (reason = Refusal(info); !reason.empty()) return std::nullopt;
+  if (reason = Refusal(info, maxBytes); !reason.empty()) return std::nullopt;
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
   std::size_t done = 0;
