@@ -10,6 +10,7 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/handle.h"
 #include "engine/scene/trace_component.h"
 #include "support/log_capture.h"
 
@@ -214,6 +215,11 @@ TEST_F(Lifecycle, ChangesDuringAStepReachTheRestOfThatStep) {
     Traced* a = Make("a");
     auto* b = GameObject::Create("b")->AddComponent<LateOnly>(trace, "b");
     Traced* c = Make("c");
+    // An action may destroy b or c: clean up through handles, which read null once gone.
+    const engine::Handle<GameObject> objects[] = {
+        engine::Handle<GameObject>::From(a->gameObject()),
+        engine::Handle<GameObject>::From(b->gameObject()),
+        engine::Handle<GameObject>::From(c->gameObject())};
     engine.Tick();  // starts them, and shows the engine which steps b lacks
     engine.Tick();
     bool done = false;
@@ -230,8 +236,8 @@ TEST_F(Lifecycle, ChangesDuringAStepReachTheRestOfThatStep) {
     EXPECT_EQ(trace.Str(), test.nextTick);
 
     a->onUpdate = nullptr;
-    for (GameObject* object : {a->gameObject(), b->gameObject(), c->gameObject()}) {
-      GameObject::Destroy(object);
+    for (const engine::Handle<GameObject>& object : objects) {
+      if (GameObject* alive = object.Get()) GameObject::Destroy(alive);
     }
     engine.Tick();
     trace.Clear();
