@@ -17,6 +17,7 @@ using detail::ToGlm;
 namespace {
 
 constexpr float kMinMove = 1e-6f;     // metres; shorter moves are not swept
+constexpr float kNoHeading = 1e-8f;   // squared length too short to give a direction
 constexpr float kProbeInset = 0.02f;  // metres into an obstacle when probing an edge
 constexpr float kProbeLift = 0.05f;   // metres above a contact the edge probe starts
 constexpr int kMaxPushOutIterations = 4;
@@ -101,6 +102,168 @@ struct Penetration final : btCollisionWorld::ContactResultCallback {
 
 enum class Pass { Up, Side, Down };
 
+// What every sweep of one move shares: the capsule, the world it moves through and its limits.
+struct MoveContext {
+  btDiscreteDynamicsWorld& world;
+  const btCollisionObject* self;
+  const btConvexShape* shape;
+  btQuaternion rotation;
+  std::uint32_t mask;    // layers that block the capsule
+  float cosLimit;        // of the steepest walkable slope
+  float halfSegment;     // metres from the centre to either cap's centre
+  float radius;          // metres
+  float skin;            // metres
+  float stepOffset;      // metres
+  btVector3 start;       // capsule centre before the move, world metres
+  btVector3 horizontal;  // the move's horizontal part, metres
+  float vertical;        // the move's vertical part, metres
+};
+
+MoveContext ContextFor(CharacterController& controller, const glm::vec3& displacement) {
+  btRigidBody* self = PhysicsAccess::Body(controller);
+  return MoveContext{
+      .world = PhysicsAccess::World(controller),
+      .self = self,
+      .shape = static_cast<const btConvexShape*>(self->getCollisionShape()),
+      .rotation = self->getWorldTransform().getRotation(),
+      .mask = PhysicsWorld::LayerCollisionMask(controller.gameObject()->layer()),
+      .cosLimit = std::cos(glm::radians(controller.slopeLimit())),
+      .halfSegment = std::max(0.f, controller.height() * 0.5f - controller.radius()),
+      .radius = controller.radius(),
+      .skin = controller.skinWidth(),
+      .stepOffset = controller.stepOffset(),
+      .start = self->getWorldTransform().getOrigin(),
+      .horizontal = btVector3(displacement.x, 0.f, displacement.z),
+      .vertical = displacement.y,
+  };
+}
+
+struct Landing {
+  bool onGround = false;
+  float groundY = 0.f;  // height of the ground contact, world metres
+};
+
+// Where one attempt at the move ended and what it touched on the way.
+struct Outcome {
+  btVector3 end;
+  CollisionFlags flags = CollisionFlags::None;
+  Landing landing;
+};
+
+bool Walkable(const MoveContext& m, const btVector3& point, const btVector3& normal) {
+  if (normal.y() >= m.cosLimit) return true;
+  if (normal.y() <= 0.f) return false;
+  // A capsule resting on an edge sees a tilted normal; the face under the edge decides.
+  btVector3 inward(-normal.x(), 0.f, -normal.z());
+  if (inward.length2() < kNoHeading) return false;
+  inward.normalize();
+  const btVector3 from = point + inward * kProbeInset + btVector3(0.f, kProbeLift, 0.f);
+  const btVector3 to = from - btVector3(0.f, 2.f * kProbeLift, 0.f);
+  ProbeRay probe(from, to, m.self, m.mask);
+  m.world.rayTest(from, to, probe);
+  return probe.hasHit() && probe.m_hitNormalWorld.y() >= m.cosLimit;
+}
+
+// `dy` is the contact's height over the capsule centre: past the cylinder it is a cap.
+CollisionFlags SideOf(float dy, float halfSegment) {
+  if (dy < -halfSegment) return CollisionFlags::Below;
+  if (dy > halfSegment) return CollisionFlags::Above;
+  return CollisionFlags::Sides;
+}
+
+// Sideways, a wall or a too steep slope stops the motion along its horizontal normal, so it
+// cannot be climbed; a walkable slope is followed up its plane. False when nothing is left to
+// slide along.
+bool SlideSideways(const MoveContext& m, const btVector3& n, float dy, const btVector3& left,
+                   btVector3& motion) {
+  btVector3 plane = n;
+  if (!(dy < -m.halfSegment && n.y() >= m.cosLimit)) {
+    plane.setY(0.f);
+    if (plane.length2() < kNoHeading) return false;
+    plane.normalize();
+  }
+  motion = left - plane * left.dot(plane);
+  return true;
+}
+
+// Going down, walkable ground ends the pass; anything else is slid along. False when the
+// pass ends.
+bool SlideDown(const MoveContext& m, const SweepHit& sweep, float dy, const btVector3& left,
+               Landing& landing, btVector3& motion) {
+  const btVector3& n = sweep.normal;
+  if (dy < -m.halfSegment && Walkable(m, sweep.point, n)) {
+    landing.onGround = true;
+    landing.groundY = sweep.point.y();
+    return false;
+  }
+  landing.onGround = false;
+  motion = left - n * left.dot(n);
+  return true;
+}
+
+// Collide-and-slide of the capsule from `p` along `motion`; returns where it stopped.
+btVector3 Slide(const MoveContext& m, btVector3 p, btVector3 motion, Pass pass, Outcome& out) {
+  for (int i = 0; i < CharacterController::kMaxSlideIterations && motion.length() > kMinMove; ++i) {
+    SweepHit sweep(m.self, m.mask, motion);
+    m.world.convexSweepTest(m.shape, btTransform(m.rotation, p),
+                            btTransform(m.rotation, p + motion), sweep, 0.f);
+    if (!sweep.hit) {
+      p += motion;
+      break;
+    }
+    const float length = motion.length();
+    const btVector3 dir = motion / length;
+    const float travel = std::max(0.f, sweep.m_closestHitFraction * length - m.skin);
+    p += dir * travel;
+    const float dy = sweep.point.y() - p.y();
+    out.flags |= SideOf(dy, m.halfSegment);
+    const btVector3 left = dir * (length - travel);
+    if (pass == Pass::Up) break;
+    const bool more = pass == Pass::Down ? SlideDown(m, sweep, dy, left, out.landing, motion)
+                                         : SlideSideways(m, sweep.normal, dy, left, motion);
+    if (!more) break;
+  }
+  return p;
+}
+
+// Up (by the jump and the step), across, then down (by the fall and what the step climbed).
+Outcome Attempt(const MoveContext& m, bool step) {
+  Outcome out;
+  btVector3 p = m.start;
+  const float stepUp = step && m.horizontal.length() > kMinMove ? m.stepOffset : 0.f;
+  const float rise = std::max(m.vertical, 0.f) + stepUp;
+  if (rise > 0.f) p = Slide(m, p, btVector3(0.f, rise, 0.f), Pass::Up, out);
+  const float climbed = std::max(0.f, (p.y() - m.start.y()) - std::max(m.vertical, 0.f));
+  p = Slide(m, p, m.horizontal, Pass::Side, out);
+  const float drop = climbed + std::max(-m.vertical, 0.f);
+  if (drop > 0.f) p = Slide(m, p, btVector3(0.f, -drop, 0.f), Pass::Down, out);
+  out.end = p;
+  return out;
+}
+
+float Progress(const MoveContext& m, const btVector3& p) {
+  return btVector3(p.x() - m.start.x(), 0.f, p.z() - m.start.z()).length2();
+}
+
+// The move with the step, unless the step made it worse.
+Outcome StepOrWalk(const MoveContext& m) {
+  Outcome out = Attempt(m, m.stepOffset > 0.f);
+  const float feet = m.start.y() - m.halfSegment - m.radius;
+  if (m.stepOffset > 0.f && out.end.y() > m.start.y() + m.skin &&
+      (!out.landing.onGround || out.landing.groundY > feet + m.stepOffset + m.skin)) {
+    // The step climbed onto something too steep to stand on, or perched on an edge higher than
+    // a step: take the move without it.
+    return Attempt(m, false);
+  }
+  if (m.stepOffset > 0.f && Progress(m, out.end) + kMinMove < m.horizontal.length2()) {
+    // Lifted by the step, the capsule may meet an overhang it would pass under: when the step
+    // fell short, keep whichever gets further.
+    Outcome flat = Attempt(m, false);
+    if (Progress(m, flat.end) > Progress(m, out.end) + kMinMove) return flat;
+  }
+  return out;
+}
+
 }  // namespace
 
 CharacterController::CharacterController() : Collider(ColliderShape::Capsule) {
@@ -164,151 +327,38 @@ void CharacterController::PushOut() {
   }
 }
 
-std::uint8_t CharacterController::Move(const glm::vec3& displacement) {
-  if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) ||
-      !std::isfinite(displacement.z)) {
-    if (!m_ReportedBadMove) {
-      Log::Errorf("physics: '%s': character controller move is not finite; ignored",
-                  gameObject()->name().c_str());
-      m_ReportedBadMove = true;
-    }
-    return kCollisionNone;
-  }
-  if (m_World == nullptr) return kCollisionNone;
-  PhysicsAccess::SyncWorld(*m_World);
-  PhysicsAccess::Sync(*this, false);
-  if (m_PushOutPending) PushOut();
+void CharacterController::RefuseMove() {
+  if (m_ReportedBadMove) return;
+  Log::Errorf("physics: '%s': character controller move is not finite; ignored",
+              gameObject()->name().c_str());
+  m_ReportedBadMove = true;
+}
 
-  btDiscreteDynamicsWorld& world = PhysicsAccess::World(*this);
-  btRigidBody* self = PhysicsAccess::Body(*this);
-  const auto* shape = static_cast<const btConvexShape*>(self->getCollisionShape());
-  const btQuaternion rotation = self->getWorldTransform().getRotation();
-  const std::uint32_t mask = PhysicsWorld::LayerCollisionMask(gameObject()->layer());
-  const float cosLimit = std::cos(glm::radians(m_SlopeLimit));
-  const float halfSegment = std::max(0.f, m_Height * 0.5f - m_Radius);
-  const float skin = m_SkinWidth;
-
-  auto walkable = [&](const btVector3& point, const btVector3& normal) {
-    if (normal.y() >= cosLimit) return true;
-    if (normal.y() <= 0.f) return false;
-    // A capsule resting on an edge sees a tilted normal; the face under the edge decides.
-    btVector3 inward(-normal.x(), 0.f, -normal.z());
-    if (inward.length2() < 1e-8f) return false;
-    inward.normalize();
-    const btVector3 from = point + inward * kProbeInset + btVector3(0.f, kProbeLift, 0.f);
-    const btVector3 to = from - btVector3(0.f, 2.f * kProbeLift, 0.f);
-    ProbeRay probe(from, to, self, mask);
-    world.rayTest(from, to, probe);
-    return probe.hasHit() && probe.m_hitNormalWorld.y() >= cosLimit;
-  };
-
-  struct Landing {
-    bool onGround = false;
-    float groundY = 0.f;  // height of the ground contact, world metres
-  };
-
-  auto slide = [&](btVector3 p, btVector3 motion, Pass pass, std::uint8_t& flags,
-                   Landing& landing) {
-    for (int i = 0; i < kMaxSlideIterations && motion.length() > kMinMove; ++i) {
-      SweepHit sweep(self, mask, motion);
-      world.convexSweepTest(shape, btTransform(rotation, p), btTransform(rotation, p + motion),
-                            sweep, 0.f);
-      if (!sweep.hit) {
-        p += motion;
-        break;
-      }
-      const float length = motion.length();
-      const btVector3 dir = motion / length;
-      const float travel = std::max(0.f, sweep.m_closestHitFraction * length - skin);
-      p += dir * travel;
-      const float dy = sweep.point.y() - p.y();
-      if (dy < -halfSegment) {
-        flags |= kCollisionBelow;
-      } else if (dy > halfSegment) {
-        flags |= kCollisionAbove;
-      } else {
-        flags |= kCollisionSides;
-      }
-      btVector3 left = dir * (length - travel);
-      const btVector3& n = sweep.normal;
-      if (pass == Pass::Up) break;
-      if (pass == Pass::Down) {
-        if (dy < -halfSegment && walkable(sweep.point, n)) {
-          landing.onGround = true;
-          landing.groundY = sweep.point.y();
-          break;
-        }
-        landing.onGround = false;
-        motion = left - n * left.dot(n);
-        continue;
-      }
-      // Sideways, a wall or a too steep slope stops the motion along its horizontal normal,
-      // so it cannot be climbed; a walkable slope is followed up its plane.
-      btVector3 plane = n;
-      if (!(dy < -halfSegment && n.y() >= cosLimit)) {
-        plane.setY(0.f);
-        if (plane.length2() < 1e-8f) break;
-        plane.normalize();
-      }
-      motion = left - plane * left.dot(plane);
-    }
-    return p;
-  };
-
-  const btVector3 start = self->getWorldTransform().getOrigin();
-  const btVector3 horizontal(displacement.x, 0.f, displacement.z);
-  const float vertical = displacement.y;
-
-  auto attempt = [&](bool step, std::uint8_t& flags, Landing& landing) {
-    btVector3 p = start;
-    const float stepUp = step && horizontal.length() > kMinMove ? m_StepOffset : 0.f;
-    const float rise = std::max(vertical, 0.f) + stepUp;
-    if (rise > 0.f) p = slide(p, btVector3(0.f, rise, 0.f), Pass::Up, flags, landing);
-    const float climbed = std::max(0.f, (p.y() - start.y()) - std::max(vertical, 0.f));
-    p = slide(p, horizontal, Pass::Side, flags, landing);
-    const float drop = climbed + std::max(-vertical, 0.f);
-    if (drop > 0.f) p = slide(p, btVector3(0.f, -drop, 0.f), Pass::Down, flags, landing);
-    return p;
-  };
-
-  std::uint8_t flags = kCollisionNone;
-  Landing landing;
-  btVector3 end = attempt(m_StepOffset > 0.f, flags, landing);
-  const float feet = start.y() - halfSegment - m_Radius;
-  auto progress = [&](const btVector3& p) {
-    return btVector3(p.x() - start.x(), 0.f, p.z() - start.z()).length2();
-  };
-  if (m_StepOffset > 0.f && end.y() > start.y() + skin &&
-      (!landing.onGround || landing.groundY > feet + m_StepOffset + skin)) {
-    // The step climbed onto something too steep to stand on, or perched on an edge higher than
-    // a step: take the move without it.
-    flags = kCollisionNone;
-    landing = Landing{};
-    end = attempt(false, flags, landing);
-  } else if (m_StepOffset > 0.f && progress(end) + kMinMove < horizontal.length2()) {
-    // Lifted by the step, the capsule may meet an overhang it would pass under: when the step
-    // fell short, keep whichever gets further.
-    std::uint8_t flatFlags = kCollisionNone;
-    Landing flatLanding;
-    const btVector3 flat = attempt(false, flatFlags, flatLanding);
-    if (progress(flat) > progress(end) + kMinMove) {
-      end = flat;
-      flags = flatFlags;
-      landing = flatLanding;
-    }
-  }
-
-  const glm::vec3 moved = ToGlm(end - start);
+void CharacterController::Commit(const glm::vec3& moved, CollisionFlags flags, bool onGround) {
   transform()->SetPosition(transform()->position() + moved);
   PhysicsAccess::Sync(*this, true);
-
   m_Flags = flags;
   const float dt = Time::deltaTime();
   if (dt > 0.f) {
     m_Velocity = moved / dt;
-    m_IsGrounded = landing.onGround;
+    m_IsGrounded = onGround;
   }
-  return flags;
+}
+
+CollisionFlags CharacterController::Move(const glm::vec3& displacement) {
+  if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) ||
+      !std::isfinite(displacement.z)) {
+    RefuseMove();
+    return CollisionFlags::None;
+  }
+  if (m_World == nullptr) return CollisionFlags::None;
+  PhysicsAccess::SyncWorld(*m_World);
+  PhysicsAccess::Sync(*this, false);
+  if (m_PushOutPending) PushOut();
+  const MoveContext context = ContextFor(*this, displacement);
+  const Outcome outcome = StepOrWalk(context);
+  Commit(ToGlm(outcome.end - context.start), outcome.flags, outcome.landing.onGround);
+  return outcome.flags;
 }
 
 }  // namespace engine

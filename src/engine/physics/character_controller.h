@@ -8,13 +8,27 @@
 
 namespace engine {
 
-/// Which sides of the capsule touched something during the last Move.
-enum CollisionFlags : std::uint8_t {
-  kCollisionNone = 0,
-  kCollisionSides = 1,
-  kCollisionAbove = 2,
-  kCollisionBelow = 4,
+/// Which sides of the capsule touched something during the last Move, as bits.
+enum class CollisionFlags : std::uint8_t {
+  None = 0,
+  Sides = 1,
+  Above = 2,
+  Below = 4,
 };
+
+constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
+  return static_cast<CollisionFlags>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
+  return static_cast<CollisionFlags>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+}
+constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
+  return a = a | b;
+}
+/// True when `flags` holds every bit of `side`.
+constexpr bool HasFlag(CollisionFlags flags, CollisionFlags side) {
+  return (flags & side) == side;
+}
 
 /// An upright capsule moved by displacements with collide-and-slide. It is blocked by the
 /// solid colliders whose layers collide with its own (the layer collision matrix), never by
@@ -26,17 +40,17 @@ class CharacterController : public Collider {
 
   CharacterController();
 
-  /// Moves by `displacement` (world metres) and returns the CollisionFlags bits. A zero frame
+  /// Moves by `displacement` (world metres) and returns the sides that touched. A zero frame
   /// time (a paused game) moves the capsule but keeps the last velocity and ground flag. A
   /// non-finite displacement is refused (logged once) and changes nothing; so does a move of a
   /// disabled controller.
-  std::uint8_t Move(const glm::vec3& displacement);
+  CollisionFlags Move(const glm::vec3& displacement);
 
   /// Stands on walkable ground after the last Move.
   bool isGrounded() const { return m_IsGrounded; }
   /// Actual displacement of the last Move over its frame time, metres per second.
   const glm::vec3& velocity() const { return m_Velocity; }
-  std::uint8_t collisionFlags() const { return m_Flags; }
+  CollisionFlags collisionFlags() const { return m_Flags; }
 
   /// Full height in metres including both caps (at least twice the radius). A change takes
   /// effect at once for queries; the next Move first pushes the capsule out of geometry it now
@@ -66,6 +80,10 @@ class CharacterController : public Collider {
 
   void ApplyShapeNow();
   void PushOut();
+  /// Logs a broken move once per controller.
+  void RefuseMove();
+  /// Moves the object by what the sweeps allowed and keeps what the move reports.
+  void Commit(const glm::vec3& moved, CollisionFlags flags, bool onGround);
 
   glm::vec3 m_Velocity{0.f};
   float m_Height = 2.f;
@@ -73,7 +91,7 @@ class CharacterController : public Collider {
   float m_StepOffset = 0.3f;
   float m_SlopeLimit = 45.f;
   float m_SkinWidth = 0.02f;
-  std::uint8_t m_Flags = kCollisionNone;
+  CollisionFlags m_Flags = CollisionFlags::None;
   bool m_IsGrounded = false;
   bool m_ReportedBadMove = false;
   bool m_PushOutPending = false;  // a broken caller would otherwise log every frame

@@ -72,12 +72,12 @@ TEST_F(CharacterControllerTest, StandsOnAFloorAndFallsWithoutOne) {
   Walk(c, {0.f, -5.f, 0.f}, 1.f);
   EXPECT_TRUE(c->isGrounded());
   EXPECT_NEAR(Feet(c).y, 0.f, c->skinWidth() + 1e-3f);
-  EXPECT_TRUE(c->collisionFlags() & engine::kCollisionBelow);
+  EXPECT_TRUE(engine::HasFlag(c->collisionFlags(), engine::CollisionFlags::Below));
   EXPECT_NEAR(c->velocity().y, 0.f, 1e-3f);
 
   // Off the edge of the floor (20 m out) there is nothing below.
   c->transform()->SetPosition({25.f, 0.f, 0.f});
-  EXPECT_EQ(c->Move({0.f, -0.1f, 0.f}), engine::kCollisionNone);
+  EXPECT_EQ(c->Move({0.f, -0.1f, 0.f}), engine::CollisionFlags::None);
   EXPECT_FALSE(c->isGrounded());
   EXPECT_NEAR(c->velocity().y, -0.1f / kDt, 1e-2f);
 }
@@ -99,14 +99,14 @@ TEST_F(CharacterControllerTest, AJumpStopsAtTheCeilingAndBrokenMovesChangeNothin
   Floor();
   Box({0.f, 3.5f, 0.f}, {4.f, 1.f, 4.f});  // underside at 3 m
   CharacterController* c = Player({0.f, 0.f, 0.f});
-  EXPECT_TRUE(c->Move({0.f, 2.f, 0.f}) & engine::kCollisionAbove);
+  EXPECT_TRUE(engine::HasFlag(c->Move({0.f, 2.f, 0.f}), engine::CollisionFlags::Above));
   EXPECT_NEAR(Feet(c).y + 1.8f, 3.f, c->skinWidth() + 1e-3f);
   EXPECT_FALSE(c->isGrounded());
 
   const glm::vec3 before = Feet(c);
   testing_support::LogCapture log;
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(c->Move({nan, 0.f, 0.f}), engine::kCollisionNone);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(c->Move({nan, 0.f, 0.f}), engine::CollisionFlags::None);
   EXPECT_EQ(Feet(c), before);
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
 }
@@ -119,8 +119,8 @@ TEST_F(CharacterControllerTest, SlidesAlongAWall) {
   EXPECT_NEAR(Feet(c).z, 2.5f - 0.4f, 0.05f);
   EXPECT_GT(Feet(c).x, 2.5f);  // most of the sideways part is kept
   EXPECT_TRUE(c->isGrounded());
-  const std::uint8_t flags = c->Move(glm::vec3(1.f, -0.1f, 1.f) * kDt);
-  EXPECT_TRUE(flags & engine::kCollisionSides);
+  const engine::CollisionFlags flags = c->Move(glm::vec3(1.f, -0.1f, 1.f) * kDt);
+  EXPECT_TRUE(engine::HasFlag(flags, engine::CollisionFlags::Sides));
   EXPECT_NEAR(c->velocity().z, 0.f, 0.05f);
 }
 
