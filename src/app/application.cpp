@@ -43,7 +43,6 @@ std::string LoadedSceneNames(engine::SceneManager& scenes) {
   return names;
 }
 
-// The window when one can be had; otherwise nullptr after saying why in one line.
 // The interface font: the command line's, else the player's "FontPath" setting in the data
 // folder's preferences, else the window host finds WenQuanYi Micro Hei.
 std::string InterfaceFont(const Options& options) {
@@ -51,6 +50,7 @@ std::string InterfaceFont(const Options& options) {
   return engine::Prefs::Default().GetString("FontPath");
 }
 
+// The window when one can be had; otherwise nullptr after saying why in one line.
 std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, const Options& options,
                                                std::FILE* out) {
   if (!engine::WindowHost::DisplayNamed()) {
@@ -112,16 +112,89 @@ bool FlushSaves(std::FILE* out) {
   return false;
 }
 
+// Both folders from the command line; false, after saying where it looked, without game data.
+bool ChooseFolders(const Options& options, std::FILE* out) {
+  if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+  engine::GameDataFolder::SetOverride(options.gameDataDir);
+  const engine::GameDataFolder::Result data = engine::GameDataFolder::Find();
+  if (!data.folder.empty()) return true;
+  std::fprintf(out, "exfil: %s\n", data.Explain().c_str());
+  return false;
+}
+
+// A stop signal ends the run at the tick after it arrives, whichever host runs it.
+void EndOnStopSignal(engine::Engine& engine, std::unique_ptr<engine::WindowHost>& window,
+                     engine::HeadlessHost& headless) {
+  engine.AddPhaseHook(engine::EnginePhase::Input, [&window, &headless] {
+    if (StopSignals::Received() == 0) return;
+    if (window) {
+      window->RequestClose();
+    } else {
+      headless.RequestStop();
+    }
+  });
+}
+
+// The scenes an option names in place of (or over) the raid: the gallery and the demo yard.
+void BuildNamedScenes(const Options& options, engine::WindowHost* window, std::FILE* out) {
+  if (options.gallery) {
+    const GalleryContents gallery =
+        BuildGalleryScene(engine::AssetCatalog::DefaultDataFolder(), options.seed);
+    std::fprintf(out,
+                 "exfil: gallery: %d widgets on %d canvases, %d animated models, %d looping "
+                 "tweens, over %s\n",
+                 gallery.widgets, gallery.canvases, gallery.walkers, gallery.tweens,
+                 gallery.levelBuilt ? "the raid level" : "a yard of its own");
+  }
+  // The demo yard is for looking at the renderer; a raid brings its own level and camera.
+  if (options.demoYard) {
+    BuildDemoScene(engine::AssetCatalog::DefaultDataFolder() / "models", options.seed,
+                   window != nullptr ? &window->renderer() : nullptr);
+  }
+}
+
+// Runs the window until it closes or the frames are done; the exit status so far.
+int RunWindowed(engine::WindowHost& window, const Options& options, std::FILE* out) {
+  const std::int64_t ran = window.Run(options.frames);
+  const engine::FrameTimeStats& frames = window.frameTimes();
+  std::fprintf(out,
+               "exfil: window ran %lld frames of %.3f ms in %lld display frames at %dx%d\n"
+               "exfil: frame time median %.1f ms, 99th percentile %.1f ms\n",
+               static_cast<long long>(ran), options.dt * 1000.0,
+               static_cast<long long>(frames.count() + 1), window.drawableWidth(),
+               window.drawableHeight(), frames.Median(), frames.Percentile(99.0));
+  if (options.screenshot.empty()) return 0;
+  if (window.SaveScreenshot(options.screenshot)) {
+    std::fprintf(out, "exfil: screenshot written to %s\n", options.screenshot.c_str());
+    return 0;
+  }
+  std::fprintf(out, "exfil: screenshot %s could not be written\n", options.screenshot.c_str());
+  return 1;
+}
+
+// Runs without a window for the frames asked (ten seconds by default); the exit status so far.
+int RunHeadless(engine::HeadlessHost& headless, engine::Engine& engine, const Options& options,
+                std::FILE* out) {
+  headless.Run(options.frames.value_or(kDefaultHeadlessFrames));
+  std::fprintf(out,
+               "exfil: headless boot ran %lld frames of %.3f ms (game time %.2f s, seed %llu)\n"
+               "exfil: scenes loaded: %s; objects: %d; components: %d\n"
+               "exfil: data folder: %s\n",
+               static_cast<long long>(engine::Time::frameCount()), options.dt * 1000.0,
+               engine::Time::time(), static_cast<unsigned long long>(options.seed),
+               LoadedSceneNames(engine.sceneManager()).c_str(), engine.objectCount(),
+               engine.componentCount(), engine::DataFolder::Path().string().c_str());
+  if (options.startRaid) PrintPlayerWalk(out);
+  // A headless run draws nothing, so asking for a picture of it cannot succeed.
+  if (options.screenshot.empty()) return 0;
+  std::fprintf(out, "exfil: --screenshot needs a window; no frame was drawn\n");
+  return 1;
+}
+
 }  // namespace
 
 int RunApplication(const Options& options, std::FILE* out) {
-  if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
-  engine::GameDataFolder::SetOverride(options.gameDataDir);
-  if (const engine::GameDataFolder::Result data = engine::GameDataFolder::Find();
-      data.folder.empty()) {
-    std::fprintf(out, "exfil: %s\n", data.Explain().c_str());
-    return 1;
-  }
+  if (!ChooseFolders(options, out)) return 1;
 
   // From before the engine exists, so a stop during start-up also ends through the exit below.
   StopSignals stopSignals;
@@ -158,15 +231,7 @@ int RunApplication(const Options& options, std::FILE* out) {
 
   std::unique_ptr<engine::WindowHost> window;
   engine::HeadlessHost headless(engine);
-  // A stop signal ends the run at the tick after it arrives, whichever host runs it.
-  engine.AddPhaseHook(engine::EnginePhase::Input, [&window, &headless] {
-    if (StopSignals::Received() == 0) return;
-    if (window) {
-      window->RequestClose();
-    } else {
-      headless.RequestStop();
-    }
-  });
+  EndOnStopSignal(engine, window, headless);
   if (!options.headless) window = OpenWindow(engine, options, out);
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
   // A player who asked for a window but could not have one gets a headless raid that walks
@@ -178,57 +243,9 @@ int RunApplication(const Options& options, std::FILE* out) {
     if (!demo.ok) std::fprintf(out, "exfil: no demo walk: %s\n", demo.message.c_str());
   }
 
-  int status = 0;
-  if (options.gallery) {
-    const GalleryContents gallery =
-        BuildGalleryScene(engine::AssetCatalog::DefaultDataFolder(), options.seed);
-    std::fprintf(out,
-                 "exfil: gallery: %d widgets on %d canvases, %d animated models, %d looping "
-                 "tweens, over %s\n",
-                 gallery.widgets, gallery.canvases, gallery.walkers, gallery.tweens,
-                 gallery.levelBuilt ? "the raid level" : "a yard of its own");
-  }
-  // The demo yard is for looking at the renderer; a raid brings its own level and camera.
-  if (options.demoYard) {
-    BuildDemoScene(engine::AssetCatalog::DefaultDataFolder() / "models", options.seed,
-                   window ? &window->renderer() : nullptr);
-  }
-  if (window) {
-    const std::int64_t ran = window->Run(options.frames);
-    const engine::FrameTimeStats& frames = window->frameTimes();
-    std::fprintf(out,
-                 "exfil: window ran %lld frames of %.3f ms in %lld display frames at %dx%d\n"
-                 "exfil: frame time median %.1f ms, 99th percentile %.1f ms\n",
-                 static_cast<long long>(ran), options.dt * 1000.0,
-                 static_cast<long long>(frames.count() + 1), window->drawableWidth(),
-                 window->drawableHeight(), frames.Median(), frames.Percentile(99.0));
-    if (!options.screenshot.empty()) {
-      if (window->SaveScreenshot(options.screenshot)) {
-        std::fprintf(out, "exfil: screenshot written to %s\n", options.screenshot.c_str());
-      } else {
-        std::fprintf(out, "exfil: screenshot %s could not be written\n",
-                     options.screenshot.c_str());
-        status = 1;
-      }
-    }
-  } else {
-    const std::int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
-    headless.Run(frames);
-    std::fprintf(out,
-                 "exfil: headless boot ran %lld frames of %.3f ms (game time %.2f s, seed %llu)\n"
-                 "exfil: scenes loaded: %s; objects: %d; components: %d\n"
-                 "exfil: data folder: %s\n",
-                 static_cast<long long>(engine::Time::frameCount()), options.dt * 1000.0,
-                 engine::Time::time(), static_cast<unsigned long long>(options.seed),
-                 LoadedSceneNames(engine.sceneManager()).c_str(), engine.objectCount(),
-                 engine.componentCount(), engine::DataFolder::Path().string().c_str());
-    if (options.startRaid) PrintPlayerWalk(out);
-    // A headless run draws nothing, so asking for a picture of it cannot succeed.
-    if (!options.screenshot.empty()) {
-      std::fprintf(out, "exfil: --screenshot needs a window; no frame was drawn\n");
-      status = 1;
-    }
-  }
+  BuildNamedScenes(options, window.get(), out);
+  int status =
+      window ? RunWindowed(*window, options, out) : RunHeadless(headless, engine, options, out);
   if (report && !WriteReport(*report, options.reportFile, engine, out)) status = 1;
   if (!FlushSaves(out)) status = 1;
   engine.Shutdown();

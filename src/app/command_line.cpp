@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "engine/base/json.h"
 
@@ -24,6 +27,105 @@ bool ParseNumber(std::string_view text, T& out) {
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string Refused(std::string_view what, std::string_view got) {
+  return "exfil: " + std::string(what) + " (got '" + engine::QuotePrefix(got) + "')";
+}
+
+// Options that stand alone; `askedForRaid` records an explicit --start-raid.
+struct Flag {
+  std::string_view name;
+  void (*set)(Options& options, bool& askedForRaid);
+};
+
+constexpr Flag kFlags[] = {
+    {"--help", [](Options& o, bool&) { o.showHelp = true; }},
+    {"-h", [](Options& o, bool&) { o.showHelp = true; }},
+    {"--headless", [](Options& o, bool&) { o.headless = true; }},
+    {"--start-raid", [](Options&, bool& raid) { raid = true; }},
+    {"--gallery", [](Options& o, bool&) { o.gallery = true; }},
+    {"--demo-yard", [](Options& o, bool&) { o.demoYard = true; }},
+};
+
+// Options with a value: `read` stores it or returns the one-line refusal. An empty value is
+// missing unless `emptyIsAValue` (numbers say what they want instead).
+struct ValueOption {
+  std::string_view name;
+  bool emptyIsAValue;
+  std::string (*read)(std::string_view value, Options& options);
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--frames", true,
+     [](std::string_view v, Options& o) -> std::string {
+       std::int64_t frames = 0;
+       if (!ParseNumber(v, frames) || frames < 0)
+         return Refused("--frames wants a whole number >= 0", v);
+       o.frames = frames;
+       return {};
+     }},
+    {"--dt", true,
+     [](std::string_view v, Options& o) -> std::string {
+       float dt = 0.f;
+       // A step far below the clock's resolution never advances game time, and one far above a
+       // frame lets bodies pass through walls between two physics steps.
+       if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt < kMinStepSeconds ||
+           dt > kMaxStepSeconds) {
+         return Refused("--dt wants seconds in [0.0001, 0.25]", v);
+       }
+       o.dt = dt;
+       return {};
+     }},
+    {"--seed", true,
+     [](std::string_view v, Options& o) -> std::string {
+       if (!ParseNumber(v, o.seed)) return Refused("--seed wants a whole number >= 0", v);
+       return {};
+     }},
+    {"--data-dir", false,
+     [](std::string_view v, Options& o) -> std::string {
+       o.dataDir = std::string(v);
+       return {};
+     }},
+    {"--game-data", false,
+     [](std::string_view v, Options& o) -> std::string {
+       o.gameDataDir = std::string(v);
+       return {};
+     }},
+    {"--screenshot", false,
+     [](std::string_view v, Options& o) -> std::string {
+       if (!EndsWithPng(v))
+         return Refused("--screenshot writes PNG only; the file must end in .png", v);
+       o.screenshot = std::string(v);
+       return {};
+     }},
+    {"--font", false,
+     [](std::string_view v, Options& o) -> std::string {
+       o.fontFile = std::string(v);
+       return {};
+     }},
+    {"--replay", false,
+     [](std::string_view v, Options& o) -> std::string {
+       o.replayFile = std::string(v);
+       return {};
+     }},
+    {"--report", false,
+     [](std::string_view v, Options& o) -> std::string {
+       o.reportFile = std::string(v);
+       return {};
+     }},
+};
+
+// The scenes an option may name instead of the raid; false and a message when they clash.
+std::string ChooseScene(Options& options, bool askedForRaid) {
+  // The gallery and the demo yard are scenes of their own, not the game.
+  if (options.gallery && options.demoYard)
+    return "exfil: --gallery and --demo-yard cannot run together";
+  const char* scene = options.gallery ? "--gallery" : options.demoYard ? "--demo-yard" : nullptr;
+  if (scene != nullptr && askedForRaid)
+    return std::string("exfil: ") + scene + " and --start-raid cannot run together";
+  options.startRaid = scene == nullptr;
+  return {};
 }
 
 }  // namespace
@@ -55,101 +157,35 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     // Flags that take a value accept both "--flag value" and "--flag=value".
-    std::string_view value;
-    bool hasInlineValue = false;
+    std::optional<std::string_view> inlineValue;
     if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      value = arg.substr(eq + 1);
+      inlineValue = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
-      hasInlineValue = true;
     }
-    auto takeValue = [&](std::string_view& out) {
-      if (hasInlineValue) {
-        out = value;
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    auto missing = [&] {
-      return fail("exfil: " + std::string(arg) + " needs a value (see --help)");
-    };
-
-    if (arg == "--help" || arg == "-h") {
-      options.showHelp = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--frames") {
-      std::string_view v;
-      if (!takeValue(v)) return missing();
-      std::int64_t frames = 0;
-      if (!ParseNumber(v, frames) || frames < 0)
-        return fail("exfil: --frames wants a whole number >= 0 (got '" + engine::QuotePrefix(v) +
-                    "')");
-      options.frames = frames;
-    } else if (arg == "--dt") {
-      std::string_view v;
-      if (!takeValue(v)) return missing();
-      float dt = 0.f;
-      // A step far below the clock's resolution never advances game time, and one far above a
-      // frame lets bodies pass through walls between two physics steps.
-      if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt < kMinStepSeconds || dt > kMaxStepSeconds)
-        return fail("exfil: --dt wants seconds in [0.0001, 0.25] (got '" + engine::QuotePrefix(v) +
-                    "')");
-      options.dt = dt;
-    } else if (arg == "--seed") {
-      std::string_view v;
-      if (!takeValue(v)) return missing();
-      if (!ParseNumber(v, options.seed))
-        return fail("exfil: --seed wants a whole number >= 0 (got '" + engine::QuotePrefix(v) +
-                    "')");
-    } else if (arg == "--data-dir") {
-      std::string_view v;
-      if (!takeValue(v) || v.empty()) return missing();
-      options.dataDir = std::string(v);
-    } else if (arg == "--game-data") {
-      std::string_view v;
-      if (!takeValue(v) || v.empty()) return missing();
-      options.gameDataDir = std::string(v);
-    } else if (arg == "--screenshot") {
-      std::string_view v;
-      if (!takeValue(v) || v.empty()) return missing();
-      if (!EndsWithPng(v))
-        return fail("exfil: --screenshot writes PNG only; the file must end in .png (got '" +
-                    engine::QuotePrefix(v) + "')");
-      options.screenshot = std::string(v);
-    } else if (arg == "--font") {
-      std::string_view v;
-      if (!takeValue(v) || v.empty()) return missing();
-      options.fontFile = std::string(v);
-    } else if (arg == "--start-raid") {
-      askedForRaid = true;
-    } else if (arg == "--gallery") {
-      options.gallery = true;
-    } else if (arg == "--demo-yard") {
-      options.demoYard = true;
-    } else if (arg == "--replay") {
-      std::string_view v;
-      if (!takeValue(v) || v.empty()) return missing();
-      options.replayFile = std::string(v);
-    } else if (arg == "--report") {
-      std::string_view v;
-      if (!takeValue(v) || v.empty()) return missing();
-      options.reportFile = std::string(v);
-    } else {
+    if (const auto flag = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                       [&](const Flag& f) { return f.name == arg; });
+        flag != std::end(kFlags)) {
+      if (inlineValue) return fail("exfil: " + std::string(arg) + " takes no value");
+      flag->set(options, askedForRaid);
+      continue;
+    }
+    const auto option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                     [&](const ValueOption& o) { return o.name == arg; });
+    if (option == std::end(kValueOptions)) {
       return fail("exfil: unknown option '" + engine::QuotePrefix(args[i]) + "' (see --help)");
     }
-    if (hasInlineValue && (arg == "--help" || arg == "-h" || arg == "--headless" ||
-                           arg == "--gallery" || arg == "--demo-yard" || arg == "--start-raid"))
-      return fail("exfil: " + std::string(arg) + " takes no value");
+    std::optional<std::string_view> value = inlineValue;
+    if (!value && i + 1 < args.size()) value = args[++i];
+    if (!value || (value->empty() && !option->emptyIsAValue)) {
+      return fail("exfil: " + std::string(arg) + " needs a value (see --help)");
+    }
+    if (std::string problem = option->read(*value, options); !problem.empty()) {
+      return fail(std::move(problem));
+    }
   }
-  // The gallery and the demo yard are scenes of their own, not the game.
-  if (options.gallery && options.demoYard)
-    return fail("exfil: --gallery and --demo-yard cannot run together");
-  const char* scene = options.gallery ? "--gallery" : options.demoYard ? "--demo-yard" : nullptr;
-  if (scene != nullptr && askedForRaid)
-    return fail(std::string("exfil: ") + scene + " and --start-raid cannot run together");
-  options.startRaid = scene == nullptr;
+  if (std::string problem = ChooseScene(options, askedForRaid); !problem.empty()) {
+    return fail(std::move(problem));
+  }
   return ParseResult{options, {}};
 }
 

@@ -22,79 +22,61 @@ std::string Got(const Json& value) {
   return " (got " + QuoteJson(value) + ")";
 }
 
-// Fills `entry` from one parsed line, or returns the problem ("key: problem (got X)").
-// `unknown` receives the first key it does not know (usually a typo; warned, not refused).
-std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& unknown) {
-  if (!line.is_object()) return "must be a JSON object" + Got(line);
-  static constexpr std::string_view kKnown[] = {"frame", "key", "down", "pointer", "phase",
-                                                "x",     "y",   "axis", "value",   "button"};
-  for (const auto& [name, unused] : line.items()) {
-    if (unknown.empty() &&
-        std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
-      unknown = name;
-    }
-  }
-  const auto frame = line.find("frame");
-  if (frame == line.end()) return "frame: missing";
-  if (!frame->is_number_integer() || frame->get<std::int64_t>() < 0) {
-    return "frame: must be a whole number >= 0" + Got(*frame);
-  }
-  entry.frame = frame->get<std::int64_t>();
-  InputEvent& event = entry.event;
+std::string ReadDown(const Json& line, InputEvent& event) {
+  const auto down = line.find("down");
+  if (down == line.end()) return "down: missing";
+  if (!down->is_boolean()) return "down: must be true or false" + Got(*down);
+  event.down = down->get<bool>();
+  return {};
+}
 
-  auto readDown = [&]() -> std::string {
-    const auto down = line.find("down");
-    if (down == line.end()) return "down: missing";
-    if (!down->is_boolean()) return "down: must be true or false" + Got(*down);
-    event.down = down->get<bool>();
-    return {};
-  };
-  auto readName = [&](const char* key) -> std::string {
-    const Json& name = line.at(key);
-    if (!name.is_string() || name.get<std::string>().empty()) {
-      return std::string(key) + ": must be a non-empty string" + Got(name);
-    }
-    return {};
-  };
-
-  const int kinds = static_cast<int>(line.contains("key")) + line.contains("pointer") +
-                    line.contains("axis") + line.contains("button");
-  if (kinds != 1) return "must have exactly one of key, pointer, axis or button";
-
-  if (line.contains("key")) {
-    if (std::string problem = readName("key"); !problem.empty()) return problem;
-    const std::string name = line["key"].get<std::string>();
-    const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
-    if (code == SDLK_UNKNOWN) return "key: not an SDL key name" + Got(line["key"]);
-    event.kind = InputEvent::Kind::Key;
-    event.SetName(SDL_GetKeyName(code));  // canonical spelling, so "w" and "W" are one key
-    return readDown();
+// The device name under `key`, or the problem with it.
+std::string ReadName(const Json& line, const char* key, std::string& name) {
+  const Json& value = line.at(key);
+  if (!value.is_string() || value.get<std::string>().empty()) {
+    return std::string(key) + ": must be a non-empty string" + Got(value);
   }
-  if (line.contains("axis")) {
-    if (std::string problem = readName("axis"); !problem.empty()) return problem;
-    const std::string name = line["axis"].get<std::string>();
-    if (GamepadAxisIndex(name) < 0) return "axis: not an SDL controller axis" + Got(line["axis"]);
-    const auto value = line.find("value");
-    if (value == line.end()) return "value: missing";
-    if (!value->is_number() || !(std::abs(value->get<double>()) <= 1.0)) {
-      return "value: must be in [-1, 1]" + Got(*value);
-    }
-    event.kind = InputEvent::Kind::GamepadAxis;
-    event.SetName(name);
-    event.value = value->get<float>();
-    return {};
-  }
-  if (line.contains("button")) {
-    if (std::string problem = readName("button"); !problem.empty()) return problem;
-    const std::string name = line["button"].get<std::string>();
-    if (GamepadButtonIndex(name) < 0) {
-      return "button: not an SDL controller button" + Got(line["button"]);
-    }
-    event.kind = InputEvent::Kind::GamepadButton;
-    event.SetName(name);
-    return readDown();
-  }
+  name = value.get<std::string>();
+  return {};
+}
 
+std::string ReadKey(const Json& line, InputEvent& event) {
+  std::string name;
+  if (std::string problem = ReadName(line, "key", name); !problem.empty()) return problem;
+  const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+  if (code == SDLK_UNKNOWN) return "key: not an SDL key name" + Got(line["key"]);
+  event.kind = InputEvent::Kind::Key;
+  event.SetName(SDL_GetKeyName(code));  // canonical spelling, so "w" and "W" are one key
+  return ReadDown(line, event);
+}
+
+std::string ReadAxis(const Json& line, InputEvent& event) {
+  std::string name;
+  if (std::string problem = ReadName(line, "axis", name); !problem.empty()) return problem;
+  if (GamepadAxisIndex(name) < 0) return "axis: not an SDL controller axis" + Got(line["axis"]);
+  const auto value = line.find("value");
+  if (value == line.end()) return "value: missing";
+  if (!value->is_number() || !(std::abs(value->get<double>()) <= 1.0)) {
+    return "value: must be in [-1, 1]" + Got(*value);
+  }
+  event.kind = InputEvent::Kind::GamepadAxis;
+  event.SetName(name);
+  event.value = value->get<float>();
+  return {};
+}
+
+std::string ReadButton(const Json& line, InputEvent& event) {
+  std::string name;
+  if (std::string problem = ReadName(line, "button", name); !problem.empty()) return problem;
+  if (GamepadButtonIndex(name) < 0) {
+    return "button: not an SDL controller button" + Got(line["button"]);
+  }
+  event.kind = InputEvent::Kind::GamepadButton;
+  event.SetName(name);
+  return ReadDown(line, event);
+}
+
+std::string ReadPointer(const Json& line, InputEvent& event) {
   const Json& pointer = line["pointer"];
   if (!pointer.is_number_integer() || pointer.get<std::int64_t>() < 0 ||
       pointer.get<std::int64_t>() > ReplayScript::kMaxPointerId) {
@@ -125,6 +107,34 @@ std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& 
   }
   event.position = {line["x"].get<float>(), line["y"].get<float>()};
   return {};
+}
+
+// Fills `entry` from one parsed line, or returns the problem ("key: problem (got X)").
+// `unknown` receives the first key it does not know (usually a typo; warned, not refused).
+std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& unknown) {
+  if (!line.is_object()) return "must be a JSON object" + Got(line);
+  static constexpr std::string_view kKnown[] = {"frame", "key", "down", "pointer", "phase",
+                                                "x",     "y",   "axis", "value",   "button"};
+  for (const auto& [name, unused] : line.items()) {
+    if (unknown.empty() &&
+        std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
+      unknown = name;
+    }
+  }
+  const auto frame = line.find("frame");
+  if (frame == line.end()) return "frame: missing";
+  if (!frame->is_number_integer() || frame->get<std::int64_t>() < 0) {
+    return "frame: must be a whole number >= 0" + Got(*frame);
+  }
+  entry.frame = frame->get<std::int64_t>();
+
+  const int kinds = static_cast<int>(line.contains("key")) + line.contains("pointer") +
+                    line.contains("axis") + line.contains("button");
+  if (kinds != 1) return "must have exactly one of key, pointer, axis or button";
+  if (line.contains("key")) return ReadKey(line, entry.event);
+  if (line.contains("axis")) return ReadAxis(line, entry.event);
+  if (line.contains("button")) return ReadButton(line, entry.event);
+  return ReadPointer(line, entry.event);
 }
 
 }  // namespace
