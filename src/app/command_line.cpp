@@ -50,10 +50,12 @@ constexpr Flag kFlags[] = {
 
 // Options with a value: `read` stores it or returns the one-line refusal. An empty value is
 // missing unless `emptyIsAValue` (numbers say what they want instead).
+// A plain path or name needs no `read`: it is stored in `text` as given.
 struct ValueOption {
   std::string_view name;
   bool emptyIsAValue;
   std::string (*read)(std::string_view value, Options& options);
+  std::string Options::*text = nullptr;
 };
 
 constexpr ValueOption kValueOptions[] = {
@@ -82,16 +84,8 @@ constexpr ValueOption kValueOptions[] = {
        if (!ParseNumber(v, o.seed)) return Refused("--seed wants a whole number >= 0", v);
        return {};
      }},
-    {"--data-dir", false,
-     [](std::string_view v, Options& o) -> std::string {
-       o.dataDir = std::string(v);
-       return {};
-     }},
-    {"--game-data", false,
-     [](std::string_view v, Options& o) -> std::string {
-       o.gameDataDir = std::string(v);
-       return {};
-     }},
+    {"--data-dir", false, nullptr, &Options::dataDir},
+    {"--game-data", false, nullptr, &Options::gameDataDir},
     {"--screenshot", false,
      [](std::string_view v, Options& o) -> std::string {
        if (!EndsWithPng(v))
@@ -99,21 +93,9 @@ constexpr ValueOption kValueOptions[] = {
        o.screenshot = std::string(v);
        return {};
      }},
-    {"--font", false,
-     [](std::string_view v, Options& o) -> std::string {
-       o.fontFile = std::string(v);
-       return {};
-     }},
-    {"--replay", false,
-     [](std::string_view v, Options& o) -> std::string {
-       o.replayFile = std::string(v);
-       return {};
-     }},
-    {"--report", false,
-     [](std::string_view v, Options& o) -> std::string {
-       o.reportFile = std::string(v);
-       return {};
-     }},
+    {"--font", false, nullptr, &Options::fontFile},
+    {"--replay", false, nullptr, &Options::replayFile},
+    {"--report", false, nullptr, &Options::reportFile},
 };
 
 // The scenes an option may name instead of the raid; false and a message when they clash.
@@ -179,7 +161,9 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args) {
     if (!value || (value->empty() && !option->emptyIsAValue)) {
       return fail("exfil: " + std::string(arg) + " needs a value (see --help)");
     }
-    if (std::string problem = option->read(*value, options); !problem.empty()) {
+    if (option->text != nullptr) {
+      options.*(option->text) = std::string(*value);
+    } else if (std::string problem = option->read(*value, options); !problem.empty()) {
       return fail(std::move(problem));
     }
   }
