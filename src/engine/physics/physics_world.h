@@ -117,6 +117,12 @@ class PhysicsWorld {
   /// Pushes moved transforms of non-static colliders into Bullet.
   void SyncMoving();
   void RefreshFilters();
+  /// Simulated bodies move their objects after a step.
+  void MoveSimulatedObjects();
+  /// Compares this step's touching pairs with the last step's and queues the contact begins.
+  void TrackContacts();
+  void NoteContact(Collider& self, Collider& other);
+  void FireContactEvents();
 
   std::unique_ptr<Impl> m_Impl;
 
