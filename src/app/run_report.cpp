@@ -89,13 +89,10 @@ void AppendPlayer(std::string& out, Numbers& numbers) {
 }  // namespace
 
 RunReport::RunReport() {
-  game::GlobalMessageHub::OnSceneLoadProgressing.AddListener({this, &RunReport::OnProgress});
-  game::GlobalMessageHub::OnSceneLoadComplete.AddListener({this, &RunReport::OnLoadComplete});
-}
-
-RunReport::~RunReport() {
-  game::GlobalMessageHub::OnSceneLoadProgressing.RemoveListener({this, &RunReport::OnProgress});
-  game::GlobalMessageHub::OnSceneLoadComplete.RemoveListener({this, &RunReport::OnLoadComplete});
+  m_Subscriptions.Listen(game::GlobalMessageHub::OnSceneLoadProgressing,
+                         {this, &RunReport::OnProgress});
+  m_Subscriptions.Listen(game::GlobalMessageHub::OnSceneLoadComplete,
+                         {this, &RunReport::OnLoadComplete});
 }
 
 void RunReport::OnProgress(int percent) {

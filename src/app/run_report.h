@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/hub_subscriptions.h"
+
 namespace engine {
 class Engine;
 }
@@ -16,7 +18,6 @@ namespace app {
 class RunReport {
  public:
   RunReport();
-  ~RunReport();
   RunReport(const RunReport&) = delete;
   RunReport& operator=(const RunReport&) = delete;
 
@@ -40,6 +41,7 @@ class RunReport {
 
   std::vector<int> m_Loading;
   std::vector<std::string> m_CompletedLoads;
+  game::HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 
 }  // namespace app

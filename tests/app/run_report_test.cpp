@@ -2,12 +2,14 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/json.h"
+#include "game/core/hubs/global_message_hub.h"
 #include "game/player/player_scene.h"
 #include "support/log_capture.h"
 
@@ -36,6 +38,21 @@ TEST_F(ReportOfAPlayer, NumbersThatAreNotFiniteGoOutAsNullAndAreCounted) {
                       "exfil: the report's player.velocity is not a finite number; written as "
                       "null"),
             1);
+}
+
+// The report is made and dropped around runs while the hubs live on: a listener left behind
+// would be called on a dead report by the next load.
+TEST(RunReport, HearsTheLoadingScreenOnlyWhileItLives) {
+  auto& progress = game::GlobalMessageHub::OnSceneLoadProgressing;
+  auto& complete = game::GlobalMessageHub::OnSceneLoadComplete;
+  const std::size_t before = progress.ListenerCount() + complete.ListenerCount();
+  {
+    app::RunReport report;
+    progress.Invoke(40);
+    complete.Invoke();
+    EXPECT_EQ(report.loading(), std::vector<int>{40});
+  }
+  EXPECT_EQ(progress.ListenerCount() + complete.ListenerCount(), before);
 }
 
 }  // namespace
