@@ -19,6 +19,8 @@ struct BackpackUpgradeTable {
 
   static constexpr std::string_view kFileName = "backpack_upgrades.json";
   static constexpr int kRowCount = 3;
+  /// The level of a fully upgraded backpack.
+  static constexpr int kMaxLevel = kRowCount - 1;
 
   /// The rows, or nullopt (logged) when the file is missing, malformed or breaks a rule.
   static std::optional<std::vector<BackpackUpgradeInfo>> Load(const std::filesystem::path& path);

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/core/hub_subscriptions.h"
 #include "game/core/manager_singleton.h"
 #include "game/items/item_types.h"
 #include "game/save/json_save_utils.h"
 #include "game/save/save_records.h"
+#include "game/save/save_write_schedule.h"
 
 namespace game {
+
+class EventData;
 
 /// Owns the player's profile: loads the four save records when it starts, grants the first-run
 /// kit to a profile that is really new (none of the statistics, items and weapons files, nor a
@@ -102,19 +103,16 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   void UpgradeBackpackByCoins();
 
   // Delayed writing.
-  void SavePlayerStatsData() { Schedule(m_StatsWrite, false); }
-  void SaveItemData() { Schedule(m_ItemWrite, false); }
-  void SaveWeaponData() { Schedule(m_WeaponWrite, false); }
-  void SaveSettingData() { Schedule(m_SettingWrite, true); }
+  void SavePlayerStatsData() { m_Writes.Request(playerStatsSaveDataStoreKey); }
+  void SaveItemData() { m_Writes.Request(itemSaveDataStoreKey); }
+  void SaveWeaponData() { m_Writes.Request(weaponSaveDataStoreKey); }
+  void SaveSettingData() { m_Writes.Request(playerSettingSaveDataStoreKey); }
   /// Writes every pending or previously failed file now.
-  void FlushPendingWrites();
+  void FlushPendingWrites() { m_Writes.Flush(); }
   /// Whether a write of that file waits (for tests and the developer overlay).
-  bool IsWritePending(std::string_view storeKey) const;
+  bool IsWritePending(std::string_view storeKey) const { return m_Writes.IsPending(storeKey); }
   /// Whether the last write of any file failed, so the profile on disk is behind this one.
-  bool AnyWriteFailed() const {
-    return m_StatsWrite.failed || m_ItemWrite.failed || m_WeaponWrite.failed ||
-           m_SettingWrite.failed;
-  }
+  bool AnyWriteFailed() const { return m_Writes.AnyFailed(); }
 
  protected:
   void OnInit() override;
@@ -122,30 +120,18 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   void Update() override;
 
  private:
-  struct PendingWrite {
-    bool pending = false;
-    bool failed = false;            // the last write failed; retried with the next change or quit
-    std::int64_t requestFrame = 0;  // written in a later frame
-    double dueUnscaledTime = 0.0;   // settings only
-    // The file could not be read at start: what it holds is unknown, so it is never written
-    // over this session.
-    bool neverWrite = false;
-    bool toldNeverWrite = false;
-    // Loading repaired the file: its text as read, set aside before the first write over it.
-    std::optional<std::string> original;
-  };
-
+  void AddSaveFiles();
   void EventRegister();
-  void EventUnregister();
   void LoadSavedData();
-  static void AdoptLoad(PendingWrite& write, std::string_view storeKey, SaveLoadResult& load);
+  // A profile with anything left on the disk is never made new again; says what was lost.
+  void KeepReturningPlayer(SaveLoadResult& stats, const SaveLoadResult& items,
+                           const SaveLoadResult& weapons);
   void CheckIfRookieCome();
   void RebuildGearStatsDict() { gearStatsDict = weaponSaveData.GearStatsDict(); }
 
-  void Schedule(PendingWrite& write, bool realTimeDelay);
-  void RunDueWrites(bool flushAll);
-  bool Write(PendingWrite& write, std::string_view storeKey);
+  void UnlockAndAnnounce(WeaponNameE tWeaponName, std::string_view how);
   void ShowCongratulation(std::string_view text);
+  static void Report(std::string_view eventId, const EventData& data);
   void SetSetting(float& field, float value, const char* name);
 
   PlayerStatsSaveData playerStatsSaveData;
@@ -153,12 +139,9 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   WeaponStorageSaveData weaponSaveData;
   PlayerSettingSaveData playerSettingSaveData;
   std::map<GearingStatsE, WeaponNameE> gearStatsDict;
-  PendingWrite m_StatsWrite;
-  PendingWrite m_ItemWrite;
-  PendingWrite m_WeaponWrite;
-  PendingWrite m_SettingWrite;
+  SaveWriteSchedule m_Writes;  // one row per save file, filled by AddSaveFiles
   std::vector<BackpackUpgradeInfo> backpackUpgradeList;
-  bool m_Registered = false;
+  HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 
 }  // namespace game

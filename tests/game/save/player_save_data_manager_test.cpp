@@ -165,6 +165,103 @@ TEST_F(PlayerSaveDataManagerTest, FirstStartGrantsTheKitAndWritesThreeFilesNextF
   EXPECT_EQ(GlobalMessageHub::RequestItemSaveData.Invoke(), &manager.ItemSaveDataRecord());
 }
 
+// Whether the manager's own listener (or handler) is on a hub member; compared by address only,
+// so asking after the manager is gone is safe.
+template <auto& event, auto member>
+bool Listens(M* manager) {
+  return event.HasListener({manager, member});
+}
+template <auto& query, auto member>
+bool Answers(M* manager) {
+  return query.Holds({manager, member});
+}
+void ForeignCoinListener(int) {}
+int ForeignCoinCount() {
+  return 7;
+}
+
+TEST_F(PlayerSaveDataManagerTest, DestroyedMidGameItLeavesNothingOfItsOwnOnTheHubs) {
+  using G = GlobalMessageHub;
+  using S = game::SettingMessageHub;
+  struct Registration {
+    const char* member;
+    bool (*present)(M* manager);
+  };
+  const Registration registrations[] = {
+      {"RequestItemSaveData", &Answers<G::RequestItemSaveData, &M::SendItemSaveData>},
+      {"RequestWeaponSaveData", &Answers<G::RequestWeaponSaveData, &M::SendWeaponSaveData>},
+      {"SyncAllItemData", &Listens<G::SyncAllItemData, &M::SyncAllItemData>},
+      {"SyncBackPackItemData", &Listens<G::SyncBackPackItemData, &M::SyncBackPackData>},
+      {"SyncWareHouseItemData", &Listens<G::SyncWareHouseItemData, &M::SyncWareHouseData>},
+      {"RequestWeaponInsSaveDataByWeaponName",
+       &Answers<G::RequestWeaponInsSaveDataByWeaponName, &M::GetWeaponInsSaveData>},
+      {"RequestChangeWeaponStats",
+       &Listens<G::RequestChangeWeaponStats, &M::ChangeGearWeaponStats>},
+      {"OnPlayerGainCoin", &Listens<G::OnPlayerGainCoin, &M::GainCoins>},
+      {"RequestConsumeCoin", &Answers<G::RequestConsumeCoin, &M::ConsumeCoins>},
+      {"GetPlayerCoinCount", &Answers<G::GetPlayerCoinCount, &M::SendPlayerCoinCount>},
+      {"GetMaxBuyCount", &Answers<G::GetMaxBuyCount, &M::GetMaxBuyCount>},
+      {"CheckIfWeaponUnlock", &Answers<G::CheckIfWeaponUnlock, &M::CheckIfWeaponUnlocked>},
+      {"CheckIfHaveSoMuchCoin", &Answers<G::CheckIfHaveSoMuchCoin, &M::CheckIfHaveSuchCoins>},
+      {"RequestUnlockWeaponByCoins",
+       &Listens<G::RequestUnlockWeaponByCoins, &M::UnlockWeaponByCoins>},
+      {"RequestUnlockWeaponByAd", &Listens<G::RequestUnlockWeaponByAd, &M::UnlockWeaponByAd>},
+      {"RequestPerkWeaponByCoins", &Listens<G::RequestPerkWeaponByCoins, &M::PerkWeaponByCoins>},
+      {"SyncWeaponGearList", &Listens<G::SyncWeaponGearList, &M::SyncIngameGearWeaponStats>},
+      {"RequestSettingSaveData",
+       &Answers<G::RequestSettingSaveData, &M::SendPlayerSettingSaveData>},
+      {"OnAudioToggleChange", &Listens<S::OnAudioToggleChange, &M::OnAudioToggleChange>},
+      {"OnBgmVolumeChange", &Listens<S::OnBgmVolumeChange, &M::OnBgmVolumeChange>},
+      {"OnSfxVolumeChange", &Listens<S::OnSfxVolumeChange, &M::OnSfxVolumeChange>},
+      {"OnScreenViewSensitivityChange",
+       &Listens<S::OnScreenViewSensitivityChange, &M::OnScreenViewSensitivityChange>},
+      {"OnHandleViewSensitivityChange",
+       &Listens<S::OnHandleViewSensitivityChange, &M::OnHandleViewSensitivityChange>},
+      {"GetPlayerReviveCreditCount",
+       &Answers<G::GetPlayerReviveCreditCount, &M::SendPlayerReviveCredit>},
+      {"RequestConsumeReviveCredit",
+       &Answers<G::RequestConsumeReviveCredit, &M::ConsumeReviveCredit>},
+      {"RequestBuyingReviveCredit", &Listens<G::RequestBuyingReviveCredit, &M::BuyingReviveCredit>},
+      {"OnPlayerGainReviveCreditCount",
+       &Listens<G::OnPlayerGainReviveCreditCount, &M::PlayerGainReviveCredit>},
+      {"CheckIfPlayerExperienceGame",
+       &Answers<G::CheckIfPlayerExperienceGame, &M::SendIfPlayerExperienceGame>},
+      {"GetLastDailyAdRewardDay", &Answers<game::GameEventMessageHub::GetLastDailyAdRewardDay,
+                                           &M::SendPlayerLastGetDailyAdReward>},
+      {"OnPlayerHasExperiencedTheGame",
+       &Listens<G::OnPlayerHasExperiencedTheGame, &M::OnPlayerHasExperienceTheGame>},
+      {"ChangeGetAdRewardDay", &Listens<G::ChangeGetAdRewardDay, &M::ChangePlayerGetAdRewardDay>},
+      {"RequestBackpackUpgradeInfo",
+       &Answers<G::RequestBackpackUpgradeInfo, &M::SendBackpackUpgradeInfoInLv>},
+      {"RequestCurBackpackLevel", &Answers<G::RequestCurBackpackLevel, &M::SendCurBackpackLevel>},
+      {"RequestUpgradeBackpackCapacityByCoins",
+       &Listens<G::RequestUpgradeBackpackCapacityByCoins, &M::UpgradeBackpackByCoins>},
+  };
+  M* manager = &StartWithCoins(50);
+  for (const Registration& r : registrations) EXPECT_TRUE(r.present(manager)) << r.member;
+
+  // Others on the same hubs keep what is theirs: a listener beside the manager's, and a
+  // handler that took a query over from it.
+  G::OnPlayerGainCoin.AddListener(&ForeignCoinListener);
+  G::OnPlayerGainCoin.Invoke(5);  // pending when the manager goes
+  engine::GameObject::Destroy(M::Instance()->gameObject());
+  G::GetPlayerCoinCount.Set(&ForeignCoinCount);
+  Tick();
+  ASSERT_EQ(M::Instance(), nullptr);
+  for (const Registration& r : registrations) EXPECT_FALSE(r.present(manager)) << r.member;
+  EXPECT_TRUE(G::OnPlayerGainCoin.HasListener(&ForeignCoinListener));
+  EXPECT_EQ(G::GetPlayerCoinCount.Invoke(), 7);
+  EXPECT_EQ(JsonSaveUtils::LoadJson<PlayerStatsSaveData>(kStats).coins, 55);
+
+  // The game carries on without it.
+  G::OnPlayerGainCoin.Invoke(10);
+  game::SettingMessageHub::OnBgmVolumeChange.Invoke(-5.f);
+  EXPECT_EQ(G::RequestItemSaveData.Invoke(), nullptr);
+  Tick();
+  G::OnPlayerGainCoin.RemoveListener(&ForeignCoinListener);
+  G::GetPlayerCoinCount.Reset();
+}
+
 TEST_F(PlayerSaveDataManagerTest, ChangesWithinTheWaitMakeOneWrite) {
   StartWithCoins(0);
   GlobalMessageHub::OnPlayerGainCoin.Invoke(5);
