@@ -6,6 +6,7 @@
 #include "app/boot.h"
 #include "app/demo_scene.h"
 #include "app/gallery_scene.h"
+#include "app/hub_trace_file.h"
 #include "app/raid_start.h"
 #include "app/run_report.h"
 #include "app/stop_signals.h"
@@ -194,6 +195,16 @@ int RunHeadless(engine::HeadlessHost& headless, engine::Engine& engine, const Op
 }  // namespace
 
 int RunApplication(const Options& options, std::FILE* out) {
+  // Before anything raises an event, so the trace holds the boot and the loading too.
+  std::unique_ptr<HubTraceFile> trace;
+  if (!options.traceFile.empty()) {
+    std::string problem;
+    trace = HubTraceFile::Open(options.traceFile, problem);
+    if (!trace) {
+      std::fprintf(out, "%s\n", problem.c_str());
+      return 2;  // a bad path is a bad option
+    }
+  }
   if (!ChooseFolders(options, out)) return 1;
 
   // From before the engine exists, so a stop during start-up also ends through the exit below.

@@ -96,6 +96,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--font", false, nullptr, &Options::fontFile},
     {"--replay", false, nullptr, &Options::replayFile},
     {"--report", false, nullptr, &Options::reportFile},
+    {"--trace", false, nullptr, &Options::traceFile},
 };
 
 // The scenes an option may name instead of the raid; false and a message when they clash.
@@ -128,6 +129,7 @@ std::string_view HelpText() {
          "  --font FILE       interface font (default: the FontPath setting, else WenQuanYi)\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"
+         "  --trace FILE      write every message-hub event and query as JSON lines\n"
          "  --help            this text\n";
 }
 

@@ -22,6 +22,7 @@ struct Options {
   bool demoYard = false;               // the renderer's demo yard with an orbiting camera
   std::string replayFile;              // scripted input (JSON lines); empty = live input
   std::string reportFile;              // JSON summary written at exit; empty = none
+  std::string traceFile;               // every hub event and query as JSON lines; empty = none
   std::string screenshot;              // PNG of the last frame; empty = none
   std::string fontFile;                // interface font; empty = the "FontPath" setting or found
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/core/delegate.h"
+#include "game/core/hub_trace.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ class CustomFuncImpl<R(Args...)> {
   using TResult = R;
 
   constexpr CustomFuncImpl() = default;
+  constexpr explicit CustomFuncImpl(HubMemberName name) : m_Name(name) {}
 
   /// Installs `handler` as the only handler, replacing any earlier one. An empty delegate
   /// leaves the default handler in place.
@@ -51,7 +53,11 @@ class CustomFuncImpl<R(Args...)> {
   /// Whether `handler` is the one installed (so its owner may take it away again).
   bool Holds(const Handler& handler) const { return IsSet() && m_Handler == handler; }
 
+  const HubMemberName& name() const { return m_Name; }
+
   R Invoke(Args... args) const {
+    if (g_HubTraceSink != nullptr) [[unlikely]]
+      TraceHubCall(m_Name, args...);
     if (!m_Handler) {
       if constexpr (std::is_void_v<R>) {
         return;
@@ -65,6 +71,7 @@ class CustomFuncImpl<R(Args...)> {
  private:
   // Empty stands for the default handler; no callable is stored for it.
   Handler m_Handler;
+  HubMemberName m_Name;
 };
 
 }  // namespace detail
@@ -78,6 +85,9 @@ template <typename... Ts>
 class CustomFunc : public detail::CustomFuncImpl<typename detail::LastIsResult<Ts...>::Signature> {
  public:
   constexpr CustomFunc() = default;
+  /// A query a hub declares, named so a trace can say which one was called.
+  constexpr explicit CustomFunc(HubMemberName name)
+      : detail::CustomFuncImpl<typename detail::LastIsResult<Ts...>::Signature>(name) {}
 };
 
 }  // namespace game

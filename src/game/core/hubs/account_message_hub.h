@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "game/core/custom_event.h"
+#include "game/core/hub_trace.h"
 
 namespace game {
 
@@ -8,11 +11,13 @@ namespace game {
 struct AccountMessageHub {
   AccountMessageHub() = delete;
 
-  static inline constinit CustomEvent<> RequestLogin;
-  static inline constinit CustomEvent<> OnLoginSuccess;
-  static inline constinit CustomEvent<> OnLogOut;
-  static inline constinit CustomEvent<> OnLoginAndAntiAddictSuccess;
-  static inline constinit CustomEvent<> ShowLoginBtn;
+  static constexpr std::string_view kHubName = "AccountMessageHub";
+
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(RequestLogin);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(OnLoginSuccess);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(OnLogOut);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(OnLoginAndAntiAddictSuccess);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(ShowLoginBtn);
 };
 
 }  // namespace game

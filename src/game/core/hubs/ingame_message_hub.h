@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/base/vector.h"
 #include "engine/scene/handle.h"
 #include "game/core/custom_event.h"
 #include "game/core/custom_func.h"
+#include "game/core/hub_trace.h"
 #include "game/entities/entity_types.h"
 #include "game/player/player_types.h"
 #include "game/raid/raid_types.h"
@@ -22,38 +25,46 @@ namespace game {
 struct IngameMessageHub {
   IngameMessageHub() = delete;
 
+  static constexpr std::string_view kHubName = "IngameMessageHub";
+
   using TransformHandle = engine::Handle<engine::Transform>;
 
   // (the entity's own transform, the entity)
-  static inline constinit CustomEvent<TransformHandle, Entity*> EntityBorn;
+  static inline constinit CustomEvent<TransformHandle, Entity*> EXFIL_HUB_MEMBER(EntityBorn);
   // (transform of the entity hit, the hit); the resolver scales its own copy of the hit.
-  static inline constinit CustomEvent<TransformHandle, Damage> SomeoneGetHurt;
-  static inline constinit CustomEvent<engine::Handle<engine::GameObject>> SomeoneInBadShit;
-  static inline constinit CustomEvent<TransformHandle> BroadcastPlayerTransform;
-  static inline constinit CustomEvent<glm::vec3> GunShotOccurs;  // where the shot was fired
+  static inline constinit CustomEvent<TransformHandle, Damage> EXFIL_HUB_MEMBER(SomeoneGetHurt);
+  static inline constinit CustomEvent<engine::Handle<engine::GameObject>> EXFIL_HUB_MEMBER(
+      SomeoneInBadShit);
+  static inline constinit CustomEvent<TransformHandle> EXFIL_HUB_MEMBER(BroadcastPlayerTransform);
+  static inline constinit CustomEvent<glm::vec3> EXFIL_HUB_MEMBER(
+      GunShotOccurs);  // where the shot was fired
 
-  static inline constinit CustomEvent<CrackObj_Mission*> RegisterCrackObj;
-  static inline constinit CustomEvent<CrackObj_Mission*> OnObjectiveCracked;
+  static inline constinit CustomEvent<CrackObj_Mission*> EXFIL_HUB_MEMBER(RegisterCrackObj);
+  static inline constinit CustomEvent<CrackObj_Mission*> EXFIL_HUB_MEMBER(OnObjectiveCracked);
   // Squared distance in square metres. Unowned it answers 0, which is inside every range, so
   // callers must not act on it while no battle manager is loaded.
-  static inline constinit CustomFunc<TransformHandle, float> CheckDistanceFromPlayer;
-  static inline constinit CustomEvent<ExtractionPoint_Mission*> RegisterExtractionPoint;
+  static inline constinit CustomFunc<TransformHandle, float> EXFIL_HUB_MEMBER(
+      CheckDistanceFromPlayer);
+  static inline constinit CustomEvent<ExtractionPoint_Mission*> EXFIL_HUB_MEMBER(
+      RegisterExtractionPoint);
 
-  static inline constinit CustomEvent<> RequestPauseGame;
-  static inline constinit CustomEvent<> RequestResumeGame;
-  static inline constinit CustomEvent<> RequestForceExitGame;
-  static inline constinit CustomEvent<> OnPlayerDie;
-  static inline constinit CustomEvent<> CallPlayerRevive;
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(RequestPauseGame);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(RequestResumeGame);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(RequestForceExitGame);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(OnPlayerDie);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(CallPlayerRevive);
 
   // (the pickable's transform, the pickable)
-  static inline constinit CustomEvent<TransformHandle, ItemPickable*> RegisterCullingItempickable;
-  static inline constinit CustomEvent<TransformHandle, ItemPickable*> UnregisterCullingItempickable;
+  static inline constinit CustomEvent<TransformHandle, ItemPickable*> EXFIL_HUB_MEMBER(
+      RegisterCullingItempickable);
+  static inline constinit CustomEvent<TransformHandle, ItemPickable*> EXFIL_HUB_MEMBER(
+      UnregisterCullingItempickable);
 
-  static inline constinit CustomEvent<int> OnKillBountyGet;  // coins
-  static inline constinit CustomFunc<int> CheckIfCreditReviveTimeRest;
-  static inline constinit CustomFunc<int> CheckIfAdReviveTimeRest;
-  static inline constinit CustomFunc<HandEquipState> GetCurEquipState;
-  static inline constinit CustomFunc<MovementState> GetCurMovementState;
+  static inline constinit CustomEvent<int> EXFIL_HUB_MEMBER(OnKillBountyGet);  // coins
+  static inline constinit CustomFunc<int> EXFIL_HUB_MEMBER(CheckIfCreditReviveTimeRest);
+  static inline constinit CustomFunc<int> EXFIL_HUB_MEMBER(CheckIfAdReviveTimeRest);
+  static inline constinit CustomFunc<HandEquipState> EXFIL_HUB_MEMBER(GetCurEquipState);
+  static inline constinit CustomFunc<MovementState> EXFIL_HUB_MEMBER(GetCurMovementState);
 };
 
 }  // namespace game

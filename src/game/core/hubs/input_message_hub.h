@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "game/core/custom_event.h"
+#include "game/core/hub_trace.h"
 #include "game/player/player_types.h"
 
 namespace game {
@@ -9,10 +12,12 @@ namespace game {
 struct InputMessageHub {
   InputMessageHub() = delete;
 
-  static inline constinit CustomEvent<TouchHandler*> RegisterCtrlHandler;
-  static inline constinit CustomEvent<SimpleButton*> RegisterButton;
-  static inline constinit CustomEvent<> OnScreenUIOpen;
-  static inline constinit CustomEvent<> OnScreenUIClose;
+  static constexpr std::string_view kHubName = "InputMessageHub";
+
+  static inline constinit CustomEvent<TouchHandler*> EXFIL_HUB_MEMBER(RegisterCtrlHandler);
+  static inline constinit CustomEvent<SimpleButton*> EXFIL_HUB_MEMBER(RegisterButton);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(OnScreenUIOpen);
+  static inline constinit CustomEvent<> EXFIL_HUB_MEMBER(OnScreenUIClose);
 };
 
 }  // namespace game

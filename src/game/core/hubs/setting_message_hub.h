@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "game/core/custom_event.h"
+#include "game/core/hub_trace.h"
 
 namespace game {
 
@@ -8,11 +11,13 @@ namespace game {
 struct SettingMessageHub {
   SettingMessageHub() = delete;
 
-  static inline constinit CustomEvent<bool> OnAudioToggleChange;  // sound on
-  static inline constinit CustomEvent<float> OnBgmVolumeChange;   // decibels
-  static inline constinit CustomEvent<float> OnSfxVolumeChange;   // decibels
-  static inline constinit CustomEvent<float> OnScreenViewSensitivityChange;
-  static inline constinit CustomEvent<float> OnHandleViewSensitivityChange;
+  static constexpr std::string_view kHubName = "SettingMessageHub";
+
+  static inline constinit CustomEvent<bool> EXFIL_HUB_MEMBER(OnAudioToggleChange);  // sound on
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnBgmVolumeChange);   // decibels
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnSfxVolumeChange);   // decibels
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnScreenViewSensitivityChange);
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnHandleViewSensitivityChange);
 };
 
 }  // namespace game
