@@ -50,6 +50,9 @@ struct InputEvent {
   glm::vec2 position{0.f};
   glm::vec2 delta{0.f};
   float value = 0.f;
+  // A replayed mouse has no cursor position of its own: its buttons act where the cursor is and
+  // its motion moves the cursor by `delta` (outside mouse-look), instead of reading `position`.
+  bool atCursor = false;
 
   void SetName(std::string_view text) {
     const std::size_t n = text.size() < kMaxNameBytes - 1 ? text.size() : kMaxNameBytes - 1;

@@ -60,6 +60,10 @@ ReplayLoadResult InputSystem::LoadReplay(const std::filesystem::path& path) {
 void InputSystem::SetReplay(ReplayScript script) {
   m_Replay = std::make_unique<ReplayInputSource>(std::move(script));
   ScreenMapping::SetLockToReference(true);
+  // A script's mouse lines carry no cursor position; its cursor starts in the middle of the
+  // screen, where a first-person view has nothing but the world under it.
+  m_MousePosition = ScreenMapping::kReferenceResolution * 0.5f;
+  m_MouseScreenPosition = ScreenMapping::Current().ReferenceToPixels(m_MousePosition);
 }
 
 bool InputSystem::QueueEvent(const InputEvent& event) {
@@ -113,8 +117,10 @@ void InputSystem::Apply(const InputEvent& event) {
     }
     case InputEvent::Kind::MouseButton: {
       if (event.button < 0 || event.button >= static_cast<int>(m_MouseButtons.size())) return;
-      m_MouseScreenPosition = FlipPixels(event.position);
-      m_MousePosition = screen.PixelsToReference(m_MouseScreenPosition);
+      if (!event.atCursor) {
+        m_MouseScreenPosition = FlipPixels(event.position);
+        m_MousePosition = screen.PixelsToReference(m_MouseScreenPosition);
+      }
       SetButton(m_MouseButtons[event.button], event.down);
       if (event.button == 0 && !m_MouseLook) {
         Pointer(kMousePointerId, event.down ? PointerPhase::Down : PointerPhase::Up,
@@ -125,7 +131,9 @@ void InputSystem::Apply(const InputEvent& event) {
     case InputEvent::Kind::MouseMotion:
       m_MouseDelta += glm::vec2(event.delta.x, -event.delta.y);
       if (m_MouseLook) return;  // relative mode: the cursor does not move
-      m_MouseScreenPosition = FlipPixels(event.position);
+      m_MouseScreenPosition = event.atCursor
+                                  ? m_MouseScreenPosition + glm::vec2(event.delta.x, -event.delta.y)
+                                  : FlipPixels(event.position);
       m_MousePosition = screen.PixelsToReference(m_MouseScreenPosition);
       if (m_MouseButtons[0].held) Pointer(kMousePointerId, PointerPhase::Move, m_MousePosition);
       return;

@@ -76,6 +76,34 @@ std::string ReadButton(const Json& line, InputEvent& event) {
   return ReadDown(line, event);
 }
 
+std::string ReadMouseButton(const Json& line, InputEvent& event) {
+  static constexpr std::string_view kButtons[] = {"left", "right", "middle"};
+  const Json& mouse = line["mouse"];
+  const std::string name = mouse.is_string() ? mouse.get<std::string>() : std::string();
+  const auto found = std::find(std::begin(kButtons), std::end(kButtons), name);
+  if (found == std::end(kButtons)) {
+    return "mouse: must be \"left\", \"right\" or \"middle\"" + Got(mouse);
+  }
+  event.kind = InputEvent::Kind::MouseButton;
+  event.button = static_cast<int>(found - std::begin(kButtons));
+  event.atCursor = true;
+  return ReadDown(line, event);
+}
+
+std::string ReadMouseMotion(const Json& line, InputEvent& event) {
+  const Json& motion = line["mouseMotion"];
+  const auto sane = [](const Json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= ReplayScript::kMaxMouseMotion;
+  };
+  if (!motion.is_array() || motion.size() != 2 || !sane(motion[0]) || !sane(motion[1])) {
+    return "mouseMotion: must be [dx, dy] with numbers in [-10000, 10000]" + Got(motion);
+  }
+  event.kind = InputEvent::Kind::MouseMotion;
+  event.delta = {motion[0].get<float>(), motion[1].get<float>()};
+  event.atCursor = true;
+  return {};
+}
+
 std::string ReadPointer(const Json& line, InputEvent& event) {
   const Json& pointer = line["pointer"];
   if (!pointer.is_number_integer() || pointer.get<std::int64_t>() < 0 ||
@@ -113,8 +141,9 @@ std::string ReadPointer(const Json& line, InputEvent& event) {
 // `unknown` receives the first key it does not know (usually a typo; warned, not refused).
 std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& unknown) {
   if (!line.is_object()) return "must be a JSON object" + Got(line);
-  static constexpr std::string_view kKnown[] = {"frame", "key", "down", "pointer", "phase",
-                                                "x",     "y",   "axis", "value",   "button"};
+  static constexpr std::string_view kKnown[] = {"frame", "key",    "down",  "pointer",
+                                                "phase", "x",      "y",     "axis",
+                                                "value", "button", "mouse", "mouseMotion"};
   for (const auto& [name, unused] : line.items()) {
     if (unknown.empty() &&
         std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
@@ -129,11 +158,16 @@ std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& 
   entry.frame = frame->get<std::int64_t>();
 
   const int kinds = static_cast<int>(line.contains("key")) + line.contains("pointer") +
-                    line.contains("axis") + line.contains("button");
-  if (kinds != 1) return "must have exactly one of key, pointer, axis or button";
+                    line.contains("axis") + line.contains("button") + line.contains("mouse") +
+                    line.contains("mouseMotion");
+  if (kinds != 1) {
+    return "must have exactly one of key, pointer, axis, button, mouse or mouseMotion";
+  }
   if (line.contains("key")) return ReadKey(line, entry.event);
   if (line.contains("axis")) return ReadAxis(line, entry.event);
   if (line.contains("button")) return ReadButton(line, entry.event);
+  if (line.contains("mouse")) return ReadMouseButton(line, entry.event);
+  if (line.contains("mouseMotion")) return ReadMouseMotion(line, entry.event);
   return ReadPointer(line, entry.event);
 }
 

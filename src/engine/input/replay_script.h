@@ -25,6 +25,8 @@ struct ReplayLoadResult {
 ///   {"frame":F,"pointer":P,"phase":"down","x":X,"y":Y}     reference units, bottom-left origin
 ///   {"frame":F,"axis":"leftx","value":V}                   SDL controller axis, V in [-1, 1]
 ///   {"frame":F,"button":"a","down":true}                   SDL controller button
+///   {"frame":F,"mouse":"left","down":true}                 left, right or middle, at the cursor
+///   {"frame":F,"mouseMotion":[DX,DY]}                      pixels of the reference screen, +Y down
 /// Blank lines are skipped. Any bad line refuses the whole script: a half-read replay would not
 /// reproduce the run it was recorded from.
 class ReplayScript {
@@ -34,6 +36,9 @@ class ReplayScript {
   /// finger is never fifty screens away, and values near the float limit overflow to infinity
   /// in the first sum the interface makes with them.
   static constexpr double kMaxCoordinate = 100000.0;
+  /// Mouse motion of one line beyond this many pixels on either axis is refused: a hand moves
+  /// a mouse a few screens a tick at most.
+  static constexpr double kMaxMouseMotion = 10000.0;
 
   struct Entry {
     std::int64_t frame = 0;

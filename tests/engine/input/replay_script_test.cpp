@@ -39,14 +39,26 @@ TEST(ReplayScript, RefusesBadLinesNamingFileLineAndProblem) {
       {"{\"frame\":1,\"pointer\":64,\"phase\":\"up\",\"x\":1,\"y\":2}",
        "run.jsonl:1: pointer: must be a whole number in [0, 63] (got 64)"},
       {"{\"frame\":1,\"key\":\"W\",\"pointer\":0,\"down\":true}",
-       "run.jsonl:1: must have exactly one of key, pointer, axis or button"},
+       "run.jsonl:1: must have exactly one of key, pointer, axis, button, mouse or mouseMotion"},
       {"{\"frame\":1,\"axis\":\"leftx\",\"value\":1.5}",
        "run.jsonl:1: value: must be in [-1, 1] (got 1.5)"},
       {"{\"frame\":1,\"button\":\"z\",\"down\":true}",
        "run.jsonl:1: button: not an SDL controller button (got \"z\")"},
+      {"{\"frame\":1,\"mouse\":\"back\",\"down\":true}",
+       "run.jsonl:1: mouse: must be \"left\", \"right\" or \"middle\" (got \"back\")"},
+      {"{\"frame\":1,\"mouse\":\"left\"}", "run.jsonl:1: down: missing"},
+      {"{\"frame\":1,\"mouseMotion\":[3]}",
+       "run.jsonl:1: mouseMotion: must be [dx, dy] with numbers in [-10000, 10000] (got [3])"},
+      {"{\"frame\":1,\"mouseMotion\":[3,1e39]}",
+       "run.jsonl:1: mouseMotion: must be [dx, dy] with numbers in [-10000, 10000] (got "
+       "[3,1e+39])"},
+      {"{\"frame\":1,\"mouseMotion\":[\"3\",1]}",
+       "run.jsonl:1: mouseMotion: must be [dx, dy] with numbers in [-10000, 10000] (got "
+       "[\"3\",1])"},
       {"[1,2]", "run.jsonl:1: must be a JSON object (got [1,2])"},
       {"{\"frame\":1,", "run.jsonl:1: not valid JSON"},
-      {"\n\n{\"frame\":1}", "run.jsonl:3: must have exactly one of key, pointer, axis or button"},
+      {"\n\n{\"frame\":1}",
+       "run.jsonl:3: must have exactly one of key, pointer, axis, button, mouse or mouseMotion"},
   };
   for (const BadLine& c : cases) {
     SCOPED_TRACE(c.text);

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
 #include "engine/input/input_system.h"
+#include "engine/input/replay_script.h"
+#include "engine/loop/time.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/input_message_hub.h"
@@ -381,6 +384,44 @@ TEST_F(PlayerInputTest, MouseLookTurnsTheViewAndFreesTheButtonsForFireAndAim) {
   EXPECT_TRUE(player->TriggerButtonUp);
   EXPECT_FALSE(player->TriggerButtonPressed);
   EXPECT_TRUE(player->AimButtonDown);
+}
+
+// A scripted mouse goes through the same input phase as the desk's, so desktop play can be
+// replayed: its cursor starts mid-screen and moves with the script's motion.
+TEST_F(PlayerInputTest, AReplayedMouseLooksAimsAndTurnsTheViewAsTheLiveOneDoes) {
+  Build();
+  const std::int64_t at = engine::Time::frameCount() + 1;  // the next tick's input phase
+  const std::string script = [at] {
+    std::string text;
+    const auto line = [&](std::int64_t frame, const std::string& rest) {
+      text += "{\"frame\":" + std::to_string(at + frame) + "," + rest + "}\n";
+    };
+    line(0, R"("mouseMotion":[840,380])");  // onto the button at (1800, 160)
+    line(1, R"("mouse":"right","down":true)");
+    line(2, R"("mouse":"right","down":false)");
+    line(3, R"("mouseMotion":[-840,-380])");  // back into the open view
+    line(4, R"("mouse":"right","down":true)");
+    line(5, R"("mouse":"right","down":false)");
+    line(6, R"("mouseMotion":[100,0])");
+    line(7, R"("mouse":"right","down":true)");
+    return text;
+  }();
+  engine::ReplayScript replay;
+  const engine::ReplayLoadResult loaded = replay.Parse(script, "mouse.jsonl");
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  input->SetReplay(std::move(replay));
+
+  Tick(3);
+  EXPECT_FALSE(input->mouseLook()) << "a right click on a button is not the view";
+  Tick(2);
+  EXPECT_TRUE(input->mouseLook()) << "a right click in the view enters mouse-look";
+  EXPECT_FALSE(player->AimButtonDown) << "the click that enters mouse-look does not aim";
+  Tick(2);
+  EXPECT_NEAR(player->LookInput().x, 100.f * game::PlayerInput::kMouseLookSensitivity * kScreenSens,
+              1e-3f);
+  Tick();
+  EXPECT_TRUE(player->AimButtonDown) << "in mouse-look the right button aims";
+  EXPECT_TRUE(input->ReplayFinished());
 }
 
 TEST_F(PlayerInputTest, AGamepadMapsTheSame) {
