@@ -14,9 +14,13 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "game/core/hubs/global_message_hub.h"
+#include "game/core/hubs/ingame_message_hub.h"
+#include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/items/definition_loader.h"
 #include "game/items/item_instance.h"
 #include "game/items/item_manager.h"
+#include "game/items/weapon_data_so.h"
+#include "game/items/weapon_instance.h"
 #include "game/player/player_entity.h"
 #include "game/raid/raid_scene.h"
 #include "game/services/json_text.h"
@@ -86,9 +90,43 @@ void AppendPlayer(std::string& out, Numbers& numbers) {
   out += "\n  }";
 }
 
+// The gun in the player's hand at exit; null with no raid player or no gun in hand.
+void AppendWeapon(std::string& out, int shotsFired) {
+  out += ",\n  \"weapon\": ";
+  const engine::GameObject* root = engine::GameObject::Find(game::RaidScene::kPlayerName);
+  const game::PlayerEntity* player =
+      root != nullptr ? root->GetComponent<game::PlayerEntity>() : nullptr;
+  const game::WeaponInstance* gun = player != nullptr ? player->CurWeaponIns() : nullptr;
+  if (gun == nullptr || gun->WeaponComp() == nullptr || gun->WeaponData() == nullptr) {
+    out += "null";
+    return;
+  }
+  out += "{\n    \"name\": ";
+  game::AppendJsonString(out, game::WeaponNameText(gun->WeaponData()->WeaponName()));
+  out += ",\n    \"magazine\": " + std::to_string(gun->AmmoInMagazine());
+  out += ",\n    \"reserve\": " + std::to_string(gun->AmmoInBackPack());
+  out += ",\n    \"equipState\": ";
+  game::AppendJsonString(out,
+                         engine::NameOf(game::kHandEquipStateNames, player->CurEquipState(), "?"));
+  out += ",\n    \"shotsFired\": " + std::to_string(shotsFired);
+  out += "\n  }";
+}
+
+void AppendBattle(std::string& out, const RunReport::Battle& battle) {
+  out += ",\n  \"battle\": {\n    \"hits\": " + std::to_string(battle.hits);
+  out += ",\n    \"kills\": " + std::to_string(battle.kills);
+  out += ",\n    \"killBounty\": " + std::to_string(battle.killBounty);
+  out += "\n  }";
+}
+
 }  // namespace
 
 RunReport::RunReport() {
+  m_Subscriptions.Listen(game::IngameMessageHub::GunShotOccurs, {this, &RunReport::OnGunShot});
+  m_Subscriptions.Listen(game::UIMessageHub_Ingame::OnPlayerHitHostile, {this, &RunReport::OnHit});
+  m_Subscriptions.Listen(game::UIMessageHub_Ingame::OnPlayerKillHostile,
+                         {this, &RunReport::OnKill});
+  m_Subscriptions.Listen(game::IngameMessageHub::OnKillBountyGet, {this, &RunReport::OnKillBounty});
   m_Subscriptions.Listen(game::GlobalMessageHub::OnSceneLoadProgressing,
                          {this, &RunReport::OnProgress});
   m_Subscriptions.Listen(game::GlobalMessageHub::OnSceneLoadComplete,
@@ -97,6 +135,22 @@ RunReport::RunReport() {
 
 void RunReport::OnProgress(int percent) {
   m_Loading.push_back(percent);
+}
+
+void RunReport::OnGunShot(glm::vec3) {
+  ++m_Battle.shotsFired;
+}
+
+void RunReport::OnHit(bool) {
+  ++m_Battle.hits;
+}
+
+void RunReport::OnKill() {
+  ++m_Battle.kills;
+}
+
+void RunReport::OnKillBounty(int coins) {
+  m_Battle.killBounty += coins;
 }
 
 void RunReport::OnLoadComplete() {
@@ -143,6 +197,8 @@ std::string RunReport::ToJson(engine::Engine& engine, int* nonFinite) const {
   }
   out += "]\n  }";
   AppendPlayer(out, numbers);
+  AppendWeapon(out, m_Battle.shotsFired);
+  AppendBattle(out, m_Battle);
   out += "\n}\n";
   if (nonFinite != nullptr) *nonFinite = numbers.nonFinite();
   return out;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/vector.h"
 #include "game/core/hub_subscriptions.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ namespace app {
 
 /// What a run did, written as JSON at exit (`--report FILE`): frames, the loaded scenes, the
 /// scene active at each completed load, the loading-screen percentages in the order raised,
-/// and the profile's coins, revive credits and backpack.
+/// the profile's coins, revive credits and backpack, the gun in hand, and the shots, hits,
+/// kills and kill bounty the hubs announced while it lived.
 class RunReport {
  public:
   RunReport();
@@ -23,6 +25,15 @@ class RunReport {
 
   const std::vector<int>& loading() const { return m_Loading; }
   const std::vector<std::string>& completedLoads() const { return m_CompletedLoads; }
+
+  /// What the battle messages added up to.
+  struct Battle {
+    int shotsFired = 0;  // gun-shot messages: a silenced gun raises none
+    int hits = 0;
+    int kills = 0;
+    int killBounty = 0;  // coins
+  };
+  const Battle& battle() const { return m_Battle; }
 
   enum class WriteResult {
     Written,
@@ -38,9 +49,14 @@ class RunReport {
  private:
   void OnProgress(int percent);
   void OnLoadComplete();
+  void OnGunShot(glm::vec3 where);
+  void OnHit(bool headShot);
+  void OnKill();
+  void OnKillBounty(int coins);
 
   std::vector<int> m_Loading;
   std::vector<std::string> m_CompletedLoads;
+  Battle m_Battle;
   game::HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 

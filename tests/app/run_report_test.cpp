@@ -9,8 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/json.h"
+#include "engine/scene/game_object.h"
 #include "game/core/hubs/global_message_hub.h"
+#include "game/core/hubs/ingame_message_hub.h"
+#include "game/core/hubs/item_operation_message_hub.h"
+#include "game/core/hubs/ui_message_hub_ingame.h"
+#include "game/items/weapon_data_so.h"
+#include "game/items/weapon_instance.h"
+#include "game/player/player_entity.h"
 #include "game/player/player_scene.h"
+#include "game/player/weapon_projectile.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -38,6 +46,46 @@ TEST_F(ReportOfAPlayer, NumbersThatAreNotFiniteGoOutAsNullAndAreCounted) {
                       "exfil: the report's player.velocity is not a finite number; written as "
                       "null"),
             1);
+}
+
+int ReserveOfForty(game::ItemNameE) {
+  return 40;
+}
+
+// No gun in hand reads as null, not as an empty gun; once one is held the report follows it,
+// and the battle counts add up what the hubs announced, in the order a killing head shot does.
+TEST_F(ReportOfAPlayer, FollowsTheGunInHandAndCountsTheBattleMessages) {
+  Spawn();
+  app::RunReport report;
+  engine::JsonDocument document;
+  ASSERT_TRUE(document.Parse(report.ToJson(engine), "report.json"));
+  EXPECT_TRUE(document.Root()["weapon"].Raw()->is_null());
+
+  game::WeaponDataSO data;
+  data.weaponName = game::WeaponNameE::M1911;
+  engine::GameObject* model = engine::GameObject::Create("GunModel", player->transform());
+  auto* gun = model->AddComponent<game::WeaponProjectile>();
+  gun->CurAmmoValue().Set(6);
+  game::WeaponInstance held(gun, model, &data, nullptr);
+  player->RegisterWeapon(&data, &held);
+  game::ItemOperationMessageHub::CheckBackPackItemCount.Set(&ReserveOfForty);
+  for (int shot = 0; shot < 3; ++shot) game::IngameMessageHub::GunShotOccurs.Invoke({});
+  game::UIMessageHub_Ingame::OnPlayerHitHostile.Invoke(false);
+  game::UIMessageHub_Ingame::OnPlayerHitHostile.Invoke(true);
+  game::UIMessageHub_Ingame::OnPlayerKillHostile.Invoke();
+  game::IngameMessageHub::OnKillBountyGet.Invoke(25);
+
+  const std::string text = report.ToJson(engine);
+  game::ItemOperationMessageHub::CheckBackPackItemCount.Reset();
+  player->UnregisterWeapon();
+  const nlohmann::json written = nlohmann::json::parse(text);
+  const nlohmann::json expected = {{"name", "M1911"},
+                                   {"magazine", 6},
+                                   {"reserve", 40},
+                                   {"equipState", written["player"]["equipState"]},
+                                   {"shotsFired", 3}};
+  EXPECT_EQ(written["weapon"], expected) << text;
+  EXPECT_EQ(written["battle"], nlohmann::json::parse(R"({"hits":2,"kills":1,"killBounty":25})"));
 }
 
 // The report is made and dropped around runs while the hubs live on: a listener left behind
