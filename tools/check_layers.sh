@@ -106,6 +106,11 @@ named_exception() {
       "game/resources/placeholder_prefabs.cpp game/items/definition_loader.h" | \
       "game/resources/placeholder_prefabs.cpp game/entities/battle_command_manager.h" | \
       "game/resources/game_asset_kinds.cpp game/items/definition_loader.h") return 0 ;;
+    # The level's gun prefab builds the player's gun component on the model.
+    "game/resources/placeholder_prefabs.cpp game/player/weapon_projectile.h") return 0 ;;
+    # The muzzle takes its impact effects from the pools, found by their catalogue names.
+    "game/player/muzzle_handler_player.cpp game/resources/pool_manager.h" | \
+      "game/player/muzzle_handler_player.cpp game/resources/resource_load_manager.h") return 0 ;;
     "game/"*" game/services/analytics_manager.h" | "game/"*" game/services/event_id_define.h") return 0 ;;
     "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"* | \
       "game/raid/raid_controls_"*" game/player/"*) return 0 ;;

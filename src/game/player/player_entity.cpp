@@ -10,6 +10,8 @@
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/items/i_weapon_equipment.h"
 #include "game/items/weapon_instance.h"
+#include "game/player/muzzle_handler_player.h"
+#include "game/player/player_camera.h"
 #include "game/player/player_movement_state_system.h"
 
 namespace game {
@@ -77,6 +79,14 @@ PlayerMovementStateSystem* PlayerEntity::MovementSystem() const {
   return movementSystem.Get();
 }
 
+PlayerCamera* PlayerEntity::PlayerCamera() const {
+  return playerCamera.Get();
+}
+
+MuzzleHandler_Player* PlayerEntity::MuzzleHandler() const {
+  return muzzleHandler.Get();
+}
+
 void PlayerEntity::ClearInputPulses() {
   JumpButtonDown = false;
   CrouchButtonDown = false;
@@ -91,6 +101,10 @@ void PlayerEntity::RegisterComponent() {
     EntityComponent* component = entry.Get();
     if (auto* movement = dynamic_cast<PlayerMovementStateSystem*>(component)) {
       movementSystem = engine::Handle<PlayerMovementStateSystem>::From(movement);
+    } else if (auto* camera = dynamic_cast<game::PlayerCamera*>(component)) {
+      playerCamera = engine::Handle<game::PlayerCamera>::From(camera);
+    } else if (auto* muzzle = dynamic_cast<MuzzleHandler_Player*>(component)) {
+      muzzleHandler = engine::Handle<MuzzleHandler_Player>::From(muzzle);
     }
   }
 }
@@ -105,10 +119,15 @@ void PlayerEntity::RegisterWeapon(const WeaponDataSO* gd, WeaponInstance* wi) {
   onTriggerButtonDown.AddListener({weapon, &IWeaponEquipment::OnTriggerReleased});
   ItemOperationMessageHub::CallRefreshBackpackUI.AddListener(
       {weapon, &IWeaponEquipment::RefreshBackpackInfo});
+  // The order of these is the order of each shot's steps after the gun's own.
+  if (game::PlayerCamera* camera = playerCamera.Get()) camera->RegisterWeapon(wi);
+  if (MuzzleHandler_Player* muzzle = muzzleHandler.Get()) muzzle->RegisterWeapon(wi);
 }
 
 void PlayerEntity::UnregisterWeapon() {
   UnlistenWeapon();
+  if (game::PlayerCamera* camera = playerCamera.Get()) camera->UnRegisterWeapon();
+  if (MuzzleHandler_Player* muzzle = muzzleHandler.Get()) muzzle->UnregisterWeapon();
 }
 
 void PlayerEntity::UnlistenWeapon() {

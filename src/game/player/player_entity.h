@@ -20,6 +20,8 @@ class Transform;
 namespace game {
 
 class IWeaponEquipment;
+class MuzzleHandler_Player;
+class PlayerCamera;
 class PlayerMovementStateSystem;
 class WeaponDataSO;
 class WeaponInstance;
@@ -56,6 +58,8 @@ class PlayerEntity : public Entity {
   const WeaponDataSO* CurWeaponData() const { return curWeaponData; }
   WeaponInstance* CurWeaponIns() const { return curWeaponIns; }
   PlayerMovementStateSystem* MovementSystem() const;
+  game::PlayerCamera* PlayerCamera() const;
+  MuzzleHandler_Player* MuzzleHandler() const;
 
   /// Drops this frame's presses and releases, so each lasts one machine update. The entity calls
   /// it after its own update; an input lock calls it so a press made before the lock cannot fire
@@ -65,9 +69,11 @@ class PlayerEntity : public Entity {
   /// Fills the typed component references from `entityCompList` (a later entry of a type
   /// replaces an earlier one). Part of assembling the player, before its first frame.
   void RegisterComponent();
-  /// Makes `wi` the gun in hand and hears its trigger and backpack refresh.
+  /// Makes `wi` the gun in hand, hears its trigger and backpack refresh, and hands it to the
+  /// camera and then the muzzle, so a shot's recoil step runs before its hit-scan.
   void RegisterWeapon(const WeaponDataSO* gd, WeaponInstance* wi);
-  /// Stops hearing the gun in hand; the gun stays recorded until the next RegisterWeapon.
+  /// Stops hearing the gun in hand and takes it from the camera and the muzzle; the gun stays
+  /// recorded until the next RegisterWeapon.
   void UnregisterWeapon();
 
   void InitFSM();
@@ -144,6 +150,8 @@ class PlayerEntity : public Entity {
   // gun whose model died can still be unhooked.
   IWeaponEquipment* m_ListenedWeapon = nullptr;
   engine::Handle<PlayerMovementStateSystem> movementSystem;
+  engine::Handle<game::PlayerCamera> playerCamera;
+  engine::Handle<MuzzleHandler_Player> muzzleHandler;
   HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 

@@ -12,6 +12,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "game/player/muzzle_handler_player.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_entity.h"
 #include "game/player/player_factory.h"
@@ -49,6 +50,9 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   auto* camera = view->AddComponent<engine::Camera>();
   camera->SetFieldOfView(kCameraFieldOfView);
 
+  // Shots leave from the centre of the screen, so the muzzle turns with the view.
+  auto* muzzle = view->AddComponent<MuzzleHandler_Player>();
+
   PlayerInput* input = root->GetComponent<PlayerInput>();
   if (input == nullptr) input = root->AddComponent<PlayerInput>();
   PlayerCamera* look = root->GetComponent<PlayerCamera>();
@@ -64,7 +68,9 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   if (std::find(list.begin(), list.end(), inputEntry) == list.end()) {
     list.insert(list.begin(), inputEntry);
   }
+  list.push_back(engine::Handle<EntityComponent>::From(muzzle));
   if (std::find(list.begin(), list.end(), lookEntry) == list.end()) list.push_back(lookEntry);
+  player->RegisterComponent();
   return player;
 }
 

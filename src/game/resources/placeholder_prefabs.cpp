@@ -6,6 +6,7 @@
 #include "engine/assets/scene_file.h"
 #include "engine/base/json.h"
 #include "engine/physics/collider.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
 #include "game/entities/battle_command_manager.h"
@@ -13,6 +14,7 @@
 #include "game/items/item_data_so.h"
 #include "game/items/item_manager.h"
 #include "game/items/weapon_data_so.h"
+#include "game/player/weapon_projectile.h"
 #include "game/raid/item_pickable.h"
 #include "game/resources/game_layers.h"
 #include "game/resources/kill_volume.h"
@@ -22,7 +24,8 @@
 namespace game {
 namespace {
 
-constexpr float kPickableRadius = 0.3f;  // metres
+constexpr float kPickableRadius = 0.3f;                   // metres
+constexpr glm::vec3 kGunBarrelOffset{0.f, 0.05f, 0.35f};  // metres from the grip, forward
 
 template <class Poolable = PoolableObject>
 bool BuildPooledPlaceholder(engine::GameObject& root, const engine::JsonValue&) {
@@ -37,6 +40,24 @@ bool BuildImpactEffect(engine::GameObject& root, const engine::JsonValue& params
       params.GetFloat("returnSeconds", effect->returnSeconds, engine::JsonRange::GreaterThan(0));
   root.AddComponent<PoolableObject>()->SetMonoComp(effect);
   root.SetLayer(engine::Layers::kIgnoreRaycast);
+  return true;
+}
+
+// A held gun: the grip pivot the arms turn about and a flash at the barrel; the gun component
+// takes its definition when the holster builds it. The flash draws from its own stream so it
+// looks the same every run.
+bool BuildGun(engine::GameObject& root, const engine::JsonValue& params) {
+  params.WarnUnknownKeys({"weapon"});
+  auto* gun = root.AddComponent<WeaponProjectile>();
+  engine::GameObject* pivot = engine::GameObject::Create("Pivot", root.transform());
+  gun->pivotT = pivot->transform()->handle();
+  engine::GameObject* barrel = engine::GameObject::Create("Muzzle", pivot->transform());
+  barrel->transform()->SetLocalPosition(kGunBarrelOffset);
+  const std::string flashStream = "GunFlash." + params.GetString("weapon", root.name());
+  auto* flash = barrel->AddComponent<engine::ParticleSystem>(
+      engine::particle_presets::MuzzleFlash(),
+      engine::Random::Derive(WeaponProjectile::kDefaultSeed, flashStream));
+  gun->muzzleFireFx = engine::Handle<engine::ParticleSystem>::From(flash);
   return true;
 }
 
@@ -129,10 +150,11 @@ void PooledEffect::OnRequested() {
 
 void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
   prefabs.Register("SfxUnit", BuildPooledPlaceholder<PoolableObject_Audio>);
-  for (const char* name : {"UI_ItemGrid", "UI_ItemStack", "UI_GunGrid", "UI_StoreGrid", "Gun",
-                           "GunShowcase", "AmmoCasing"}) {
+  for (const char* name :
+       {"UI_ItemGrid", "UI_ItemStack", "UI_GunGrid", "UI_StoreGrid", "GunShowcase", "AmmoCasing"}) {
     prefabs.Register(name, BuildPooledPlaceholder<>);
   }
+  prefabs.Register("Gun", BuildGun);
   prefabs.Register("ImpactEffect", BuildImpactEffect);
   prefabs.Register(std::string(kPickable), BuildPickable);
   prefabs.Register(std::string(kGreyboxBox), BuildGreyboxBox);
