@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/base/routine.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/routine.h"
-#include "engine/loop/time.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"

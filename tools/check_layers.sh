@@ -2,7 +2,8 @@
 # Fails when an include crosses the layering the project is built on:
 #   - app -> game -> engine -> libraries, never the other way;
 #   - each third-party library's headers only inside the engine folders that wrap it;
-#   - inside the engine, base depends on no other engine folder;
+#   - inside the engine, base depends on no other engine folder, and the scene objects never on
+#     the frame loop that drives them (the loop reaches them through SceneRuntime);
 #   - a game subsystem reaches another only through its shared types (`*_types.h` and the few
 #     records and base classes the hubs carry), never its managers or components, except the
 #     direct manager calls the design names (the scene loader calls the item and pool managers;
@@ -68,11 +69,15 @@ while IFS=$'\t' read -r file header; do
   [ "$ok" -eq 1 ] || fail "$file" "includes $header, which belongs inside ${allowed// / or }"
 done < <(includes engine game app)
 
-# 3. Inside the engine, base is the floor.
+# 3. Inside the engine, base is the floor, and the scene objects sit below the loop.
 while IFS=$'\t' read -r file header; do
   case "$header" in engine/base/*) continue ;; engine/*) ;; *) continue ;; esac
   fail "$file" "engine/base includes $header (base depends on no other engine folder)"
 done < <(includes engine/base)
+while IFS=$'\t' read -r file header; do
+  case "$header" in engine/loop/*) ;; *) continue ;; esac
+  fail "$file" "engine/scene includes $header (the loop depends on scene, never the other way)"
+done < <(includes engine/scene)
 
 # 4. Game subsystems meet through the hubs and shared types.
 subsystem_of() {  # game/ui/raid/x.h -> ui/raid, game/items/x.h -> items

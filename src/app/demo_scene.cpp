@@ -6,7 +6,7 @@
 
 #include "engine/base/quat.h"
 #include "engine/base/random.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/render/billboard.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 
 namespace app {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/raid_start.h"
 
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/resources/resource_load_manager.h"
 

@@ -6,8 +6,8 @@
 
 #include "engine/base/enum_names.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/physics/character_controller.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"

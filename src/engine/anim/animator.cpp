@@ -5,7 +5,7 @@
 
 #include "engine/anim/animation_event_receiver.h"
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/phase_hook_slot.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/assets/prefab_registry.h"
+#include "engine/base/async_operation.h"
 #include "engine/base/guid.h"
 #include "engine/base/json.h"
-#include "engine/loop/async_operation.h"
 #include "engine/scene/handle.h"
 
 namespace engine {

@@ -12,8 +12,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/scene/transform.h"
 
 namespace engine {

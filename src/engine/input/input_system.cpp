@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/input/screen_mapping.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 
 namespace engine {
 

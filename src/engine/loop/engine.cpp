@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -39,6 +39,8 @@ Engine::Engine() {
     Log::Error("Engine: a second engine was created while one runs; it replaces the first");
   }
   s_Current = this;
+  SceneRuntime::SetCurrent(this);
+  AsyncOperationQueue::SetCurrent(&m_AsyncOperations);
   detail::ObjectRegistry::SetCurrent(&m_Registry);
   Time::Reset();
   Time::SetFixedDeltaTime(kPhysicsStep);
@@ -55,6 +57,10 @@ Engine::~Engine() {
   Shutdown();
   m_SceneManager.reset();
   if (detail::ObjectRegistry::Current() == &m_Registry) detail::ObjectRegistry::SetCurrent(nullptr);
+  if (AsyncOperationQueue::Current() == &m_AsyncOperations) {
+    AsyncOperationQueue::SetCurrent(nullptr);
+  }
+  if (SceneRuntime::Current() == this) SceneRuntime::SetCurrent(nullptr);
   if (s_Current == this) s_Current = nullptr;
 }
 
@@ -318,6 +324,10 @@ void Engine::Shutdown() {
   for (auto& list : m_StepLists) list.clear();
   m_StepListsDirty = false;
   m_Playing = false;
+  // A stopped engine takes no new operations.
+  if (AsyncOperationQueue::Current() == &m_AsyncOperations) {
+    AsyncOperationQueue::SetCurrent(nullptr);
+  }
   m_ShuttingDown = false;
 }
 

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/loop/async_operation.h"
+#include "engine/base/async_operation.h"
 #include "engine/loop/invoker.h"
-#include "engine/loop/routine.h"
+#include "engine/loop/routine_scheduler.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/scene_runtime.h"
 
 namespace engine {
 
@@ -41,8 +42,9 @@ inline constexpr int kEnginePhaseCount = static_cast<int>(EnginePhase::Present) 
 /// (Engine::Current()); constructing one starts a fresh Time and an empty boot scene, which
 /// becomes the active scene. Tick() runs one logic frame of the fixed step scaled by the time
 /// scale. Subsystems built on top (input, physics, navigation, animators, tweens, render) join
-/// the frame with AddPhaseHook. Destroying the engine shuts it down.
-class Engine {
+/// the frame with AddPhaseHook. Destroying the engine shuts it down. It is the SceneRuntime the
+/// scene objects call for their lifecycle while it exists.
+class Engine final : public SceneRuntime {
  public:
   static constexpr float kDefaultFixedStep = 1.f / 60.f;  // seconds per tick
   static constexpr float kPhysicsStep = 1.f / 50.f;       // seconds per physics sub-step
@@ -77,7 +79,7 @@ class Engine {
   /// delayed calls and drops pending operations. Called by the destructor if not called before.
   void Shutdown();
 
-  SceneManager& sceneManager() { return *m_SceneManager; }
+  SceneManager& sceneManager() override { return *m_SceneManager; }
   Invoker& invoker() { return m_Invoker; }
   RoutineScheduler& routines() { return m_Routines; }
   AsyncOperationQueue& asyncOperations() { return m_AsyncOperations; }
@@ -90,11 +92,6 @@ class Engine {
   int componentCount() const { return m_ComponentCount; }
 
  private:
-  friend class GameObject;
-  friend class Component;
-  friend class Transform;
-  friend class SceneManager;
-
   struct Hook {
     HookId id;
     std::function<void()> function;
@@ -110,23 +107,47 @@ class Engine {
   void RunTeardown();
 
   // Object lifecycle, driven from GameObject, Component and Transform.
-  GameObject* CreateObject(std::string_view name, Transform* parent, Scene* scene);
-  void AttachComponent(GameObject& object, std::unique_ptr<Component> component);
-  void RequestDestroy(GameObject& object);
-  void RequestDestroy(Component& component);
-  /// Recomputes activeInHierarchy below (and including) `object` and runs the hooks of every
-  /// component whose effective state changed.
-  void RefreshActivation(GameObject& object);
+  GameObject* CreateObject(std::string_view name, Transform* parent, Scene* scene) override;
+  void AttachComponent(GameObject& object, std::unique_ptr<Component> component) override;
+  void RequestDestroy(GameObject& object) override;
+  void RequestDestroy(Component& component) override;
+  void RefreshActivation(GameObject& object) override;
   void UpdateActiveFlags(GameObject& object, bool parentActive);
   void ReconcileHooks(GameObject& object);
-  void ReconcileComponent(Component& component);
+  void ReconcileComponent(Component& component) override;
   bool IsPendingDestroy(const GameObject& object) const;
   void MarkDying(GameObject& object);
   void CallOnDestroy(GameObject& object);
-  void DestroyObjectNow(GameObject& object);
+  void DestroyObjectNow(GameObject& object) override;
   void DestroyComponentNow(Component& component);
   void ReleaseObject(GameObject& object);
-  void MoveToScene(GameObject& object, Scene* scene);
+  void MoveToScene(GameObject& object, Scene* scene) override;
+
+  // Delayed calls and routines by owner, asked for by Component.
+  void ScheduleInvoke(const Component* owner, std::string_view name, float seconds,
+                      Callback callback) override {
+    m_Invoker.Schedule(owner, name, seconds, std::move(callback));
+  }
+  void CancelInvoke(const Component* owner, std::string_view name) override {
+    m_Invoker.Cancel(owner, name);
+  }
+  void CancelAllInvokes(const Component* owner) override { m_Invoker.CancelAll(owner); }
+  bool IsInvoking(const Component* owner, std::string_view name) const override {
+    return m_Invoker.IsInvoking(owner, name);
+  }
+  bool IsInvoking(const Component* owner) const override { return m_Invoker.IsInvoking(owner); }
+  RoutineHandle StartRoutine(const Component* owner, std::string_view name,
+                             Routine routine) override {
+    return m_Routines.Start(owner, name, std::move(routine));
+  }
+  void StopRoutine(RoutineHandle handle) override { m_Routines.Stop(handle); }
+  void StopRoutines(const Component* owner, std::string_view name) override {
+    m_Routines.Stop(owner, name);
+  }
+  void StopAllRoutines(const Component* owner) override { m_Routines.StopAll(owner); }
+  bool IsRoutineRunning(RoutineHandle handle) const override {
+    return m_Routines.IsRunning(handle);
+  }
 
   static inline Engine* s_Current = nullptr;
 

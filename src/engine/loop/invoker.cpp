@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/scene/component.h"
 
 namespace engine {

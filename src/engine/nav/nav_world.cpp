@@ -14,8 +14,8 @@
 
 #include "engine/base/log.h"
 #include "engine/base/quat.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/nav/detour_crowd.h"
 #include "engine/nav/nav_alloc.h"
 #include "engine/nav/nav_mesh_agent.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 

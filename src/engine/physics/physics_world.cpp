@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_group.h"
 #include "engine/physics/physics_internal.h"

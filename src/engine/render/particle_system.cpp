@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/render/render_registry.h"
 #include "engine/scene/transform.h"
 

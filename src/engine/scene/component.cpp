@@ -1,8 +1,8 @@
 #include "engine/scene/component.h"
 
 #include "engine/base/log.h"
-#include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_runtime.h"
 
 namespace engine {
 
@@ -13,8 +13,8 @@ Transform* Component::transform() const {
 void Component::SetEnabled(bool enabled) {
   if (m_Enabled == enabled) return;
   m_Enabled = enabled;
-  Engine* engine = Engine::Current();
-  if (engine != nullptr && m_GameObject != nullptr) engine->ReconcileComponent(*this);
+  SceneRuntime* runtime = SceneRuntime::Current();
+  if (runtime != nullptr && m_GameObject != nullptr) runtime->ReconcileComponent(*this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -26,33 +26,33 @@ bool Component::isDestroyRequested() const {
 }
 
 void Component::Invoke(std::string_view name, float seconds, Callback callback) {
-  Engine* engine = Engine::Current();
-  if (engine == nullptr || m_GameObject == nullptr) return;
+  SceneRuntime* runtime = SceneRuntime::Current();
+  if (runtime == nullptr || m_GameObject == nullptr) return;
   if (!m_GameObject->activeInHierarchy()) {
     Log::Warningf("Invoke \"%.*s\" on inactive object \"%s\" is ignored",
                   static_cast<int>(name.size()), name.empty() ? "" : name.data(),
                   m_GameObject->name().c_str());
     return;
   }
-  engine->invoker().Schedule(this, name, seconds, std::move(callback));
+  runtime->ScheduleInvoke(this, name, seconds, std::move(callback));
 }
 
 void Component::CancelInvoke(std::string_view name) {
-  if (Engine* engine = Engine::Current()) engine->invoker().Cancel(this, name);
+  if (SceneRuntime* runtime = SceneRuntime::Current()) runtime->CancelInvoke(this, name);
 }
 
 void Component::CancelInvoke() {
-  if (Engine* engine = Engine::Current()) engine->invoker().CancelAll(this);
+  if (SceneRuntime* runtime = SceneRuntime::Current()) runtime->CancelAllInvokes(this);
 }
 
 bool Component::IsInvoking(std::string_view name) const {
-  Engine* engine = Engine::Current();
-  return engine != nullptr && engine->invoker().IsInvoking(this, name);
+  SceneRuntime* runtime = SceneRuntime::Current();
+  return runtime != nullptr && runtime->IsInvoking(this, name);
 }
 
 bool Component::IsInvoking() const {
-  Engine* engine = Engine::Current();
-  return engine != nullptr && engine->invoker().IsInvoking(this);
+  SceneRuntime* runtime = SceneRuntime::Current();
+  return runtime != nullptr && runtime->IsInvoking(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -60,32 +60,32 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 RoutineHandle Component::StartRoutine(std::string_view name, Routine routine) {
-  Engine* engine = Engine::Current();
-  if (engine == nullptr || m_GameObject == nullptr) return {};
+  SceneRuntime* runtime = SceneRuntime::Current();
+  if (runtime == nullptr || m_GameObject == nullptr) return {};
   if (!m_GameObject->activeInHierarchy()) {
     Log::Warningf("Routine \"%.*s\" cannot start: object \"%s\" is inactive",
                   static_cast<int>(name.size()), name.empty() ? "" : name.data(),
                   m_GameObject->name().c_str());
     return {};
   }
-  return engine->routines().Start(this, name, std::move(routine));
+  return runtime->StartRoutine(this, name, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-  if (Engine* engine = Engine::Current()) engine->routines().Stop(handle);
+  if (SceneRuntime* runtime = SceneRuntime::Current()) runtime->StopRoutine(handle);
 }
 
 void Component::StopRoutine(std::string_view name) {
-  if (Engine* engine = Engine::Current()) engine->routines().Stop(this, name);
+  if (SceneRuntime* runtime = SceneRuntime::Current()) runtime->StopRoutines(this, name);
 }
 
 void Component::StopAllRoutines() {
-  if (Engine* engine = Engine::Current()) engine->routines().StopAll(this);
+  if (SceneRuntime* runtime = SceneRuntime::Current()) runtime->StopAllRoutines(this);
 }
 
 bool Component::IsRoutineRunning(RoutineHandle handle) const {
-  Engine* engine = Engine::Current();
-  return engine != nullptr && engine->routines().IsRunning(handle);
+  SceneRuntime* runtime = SceneRuntime::Current();
+  return runtime != nullptr && runtime->IsRoutineRunning(handle);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/loop/routine.h"
+#include "engine/base/routine.h"
 #include "engine/scene/handle.h"
 
 namespace engine {

@@ -1,11 +1,11 @@
 #include "engine/scene/game_object.h"
 
 #include "engine/base/log.h"
-#include "engine/loop/engine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_runtime.h"
 
 namespace engine {
 namespace {
@@ -30,33 +30,33 @@ GameObject::GameObject(std::string_view name, Scene* scene)
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string_view name, Transform* parent) {
-  Engine* engine = Engine::Current();
-  if (engine == nullptr) {
+  SceneRuntime* runtime = SceneRuntime::Current();
+  if (runtime == nullptr) {
     Log::Error("GameObject: no engine is running; nothing is created");
     return nullptr;
   }
-  return engine->CreateObject(name, parent, nullptr);
+  return runtime->CreateObject(name, parent, nullptr);
 }
 
 void GameObject::Destroy(GameObject* object) {
   if (object == nullptr) return;
-  if (Engine* engine = Engine::Current()) engine->RequestDestroy(*object);
+  if (SceneRuntime* runtime = SceneRuntime::Current()) runtime->RequestDestroy(*object);
 }
 
 void GameObject::Destroy(Component* component) {
   if (component == nullptr) return;
-  if (Engine* engine = Engine::Current()) engine->RequestDestroy(*component);
+  if (SceneRuntime* runtime = SceneRuntime::Current()) runtime->RequestDestroy(*component);
 }
 
 void GameObject::DontDestroyOnLoad(GameObject* object) {
-  Engine* engine = Engine::Current();
-  if (object == nullptr || engine == nullptr) return;
+  SceneRuntime* runtime = SceneRuntime::Current();
+  if (object == nullptr || runtime == nullptr) return;
   GameObject* root = object->transform()->Root()->gameObject();
   if (root != object) {
     Log::Warningf("GameObject: \"%s\" is not a root; its root \"%s\" survives scene loads instead",
                   object->name().c_str(), root->name().c_str());
   }
-  Scene& boot = engine->sceneManager().bootScene();
+  Scene& boot = runtime->sceneManager().bootScene();
   if (root->m_Scene == &boot) return;
   if (Scene* from = root->m_Scene) {
     auto& roots = from->m_Roots;
@@ -64,14 +64,14 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     if (it != roots.end()) roots.erase(it);
   }
   boot.m_Roots.push_back(root);
-  engine->MoveToScene(*root, &boot);
-  engine->RefreshActivation(*root);
+  runtime->MoveToScene(*root, &boot);
+  runtime->RefreshActivation(*root);
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-  Engine* engine = Engine::Current();
-  if (engine == nullptr) return nullptr;
-  SceneManager& scenes = engine->sceneManager();
+  SceneRuntime* runtime = SceneRuntime::Current();
+  if (runtime == nullptr) return nullptr;
+  SceneManager& scenes = runtime->sceneManager();
   for (int s = 0; s < scenes.sceneCount(); ++s) {
     Scene* scene = scenes.GetSceneAt(s);
     for (std::size_t i = 0; i < scene->roots().size(); ++i) {
@@ -84,7 +84,7 @@ GameObject* GameObject::Find(std::string_view name) {
 void GameObject::SetActive(bool active) {
   if (m_ActiveSelf == active) return;
   m_ActiveSelf = active;
-  if (Engine* engine = Engine::Current()) engine->RefreshActivation(*this);
+  if (SceneRuntime* runtime = SceneRuntime::Current()) runtime->RefreshActivation(*this);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -111,12 +111,12 @@ Component* GameObject::GetComponentAt(int index) const {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
-  Engine* engine = Engine::Current();
-  if (engine == nullptr) {
+  SceneRuntime* runtime = SceneRuntime::Current();
+  if (runtime == nullptr) {
     Log::Error("GameObject: no engine is running; the component is dropped");
     return;
   }
-  engine->AttachComponent(*this, std::move(component));
+  runtime->AttachComponent(*this, std::move(component));
 }
 
 }  // namespace engine

@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "engine/base/log.h"
-#include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_runtime.h"
 
 namespace engine {
 
-SceneManager::SceneManager(Engine& engine) : m_Engine(engine) {
+SceneManager::SceneManager(SceneRuntime& runtime) : m_Runtime(runtime) {
   m_Scenes.push_back(std::unique_ptr<Scene>(new Scene(kBootSceneName, true)));
   m_Scenes.front()->m_Activated = true;
   m_Active = m_Scenes.front().get();
@@ -95,7 +95,7 @@ void SceneManager::Activate(Scene& scene) {
   m_Building = previous;
   scene.m_Activated = true;
   for (std::size_t i = 0; i < scene.m_Roots.size(); ++i) {
-    m_Engine.RefreshActivation(*scene.m_Roots[i]);
+    m_Runtime.RefreshActivation(*scene.m_Roots[i]);
   }
 }
 
@@ -178,7 +178,7 @@ void SceneManager::RunUnloads() {
   for (std::size_t i = 0; i < m_PendingUnloads.size(); ++i) {
     Scene* scene = m_PendingUnloads[i].first;
     // OnDestroy hooks may create objects under dying ones; keep going until the scene is empty.
-    while (!scene->m_Roots.empty()) m_Engine.DestroyObjectNow(*scene->m_Roots.front());
+    while (!scene->m_Roots.empty()) m_Runtime.DestroyObjectNow(*scene->m_Roots.front());
     m_PendingUnloads[i].second.Complete(true);
     RemoveScene(*scene);
   }
@@ -193,7 +193,7 @@ void SceneManager::DestroyAll() {
     for (auto it = m_Scenes.rbegin(); it != m_Scenes.rend(); ++it) {
       Scene& scene = **it;
       while (!scene.m_Roots.empty()) {
-        m_Engine.DestroyObjectNow(*scene.m_Roots.front());
+        m_Runtime.DestroyObjectNow(*scene.m_Roots.front());
         any = true;
       }
     }

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/loop/async_operation.h"
+#include "engine/base/async_operation.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 
 class Engine;
+class SceneRuntime;
 
 /// The boot scene (never unloaded) plus scenes loaded additively by name. A scene is built by
 /// the builder registered under its name; loading is asynchronous and deterministic: a load
@@ -68,7 +69,7 @@ class SceneManager {
     AsyncOperation operation;
   };
 
-  explicit SceneManager(Engine& engine);
+  explicit SceneManager(SceneRuntime& runtime);
 
   /// Where GameObject::Create puts a new root.
   Scene& CreationScene() const;
@@ -80,7 +81,7 @@ class SceneManager {
   void DestroyAll();
   void RemoveScene(Scene& scene);
 
-  Engine& m_Engine;
+  SceneRuntime& m_Runtime;
   std::vector<std::unique_ptr<Scene>> m_Scenes;  // load order; the boot scene first
   std::vector<std::pair<std::string, Builder>> m_Builders;
   std::vector<PendingLoad> m_PendingLoads;

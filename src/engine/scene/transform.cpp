@@ -7,9 +7,9 @@
 
 #include "engine/base/log.h"
 #include "engine/base/quat.h"
-#include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_runtime.h"
 
 namespace engine {
 namespace {
@@ -213,8 +213,8 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
                 m_GameObject->name().c_str());
     return false;
   }
-  Engine* engine = Engine::Current();
-  if (engine == nullptr) return false;
+  SceneRuntime* runtime = SceneRuntime::Current();
+  if (runtime == nullptr) return false;
 
   const glm::vec3 worldPosition = position();
   const glm::quat worldRotation = rotation();
@@ -236,7 +236,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
   } else if (scene != nullptr) {
     scene->m_Roots.push_back(m_GameObject);
   }
-  if (scene != m_GameObject->m_Scene) engine->MoveToScene(*m_GameObject, scene);
+  if (scene != m_GameObject->m_Scene) runtime->MoveToScene(*m_GameObject, scene);
 
   // A clean subtree may now sit under a dirty parent: mark it all.
   m_WorldDirty = false;
@@ -256,7 +256,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     MarkDirty();
   }
-  engine->RefreshActivation(*m_GameObject);
+  runtime->RefreshActivation(*m_GameObject);
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/base/mathf.h"
 #include "engine/base/quat.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/tween/text_reveal.h"
 
 namespace engine {

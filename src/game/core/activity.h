@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "game/core/delegate.h"
 #include "game/core/listener_list.h"
 #include "game/core/tryer_delegate.h"

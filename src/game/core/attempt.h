@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "game/core/delegate.h"
 #include "game/core/listener_list.h"
 #include "game/core/tryer_delegate.h"

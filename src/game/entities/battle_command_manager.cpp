@@ -10,7 +10,7 @@
 #include "engine/assets/prefab_registry.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/core/hubs/ingame_message_hub.h"

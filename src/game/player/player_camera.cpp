@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/time.h"
 #include "engine/base/vector.h"
-#include "engine/loop/time.h"
 #include "engine/scene/transform.h"
 #include "game/items/i_weapon_equipment.h"
 #include "game/items/weapon_data_so.h"

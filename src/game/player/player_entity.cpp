@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/scene/transform.h"
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/item_operation_message_hub.h"

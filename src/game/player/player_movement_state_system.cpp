@@ -6,8 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/base/time.h"
 #include "engine/base/vector.h"
-#include "engine/loop/time.h"
 #include "engine/physics/character_controller.h"
 #include "engine/scene/transform.h"
 #include "game/player/player_entity.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/mathf.h"
 #include "engine/base/quat.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/hubs/input_message_hub.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/assets/asset_catalog.h"
-#include "engine/loop/async_operation.h"
-#include "engine/loop/routine.h"
+#include "engine/base/async_operation.h"
+#include "engine/base/routine.h"
 #include "engine/scene/handle.h"
 #include "game/core/delegate.h"
 #include "game/core/hub_subscriptions.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 
 namespace game {
 

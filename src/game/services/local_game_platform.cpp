@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/base/data_folder.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "game/services/json_text.h"
 
 namespace game {

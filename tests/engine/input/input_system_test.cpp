@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/time.h"
 #include "engine/input/screen_mapping.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/routine.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/routine.h"
-#include "engine/loop/time.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "support/alloc_counter.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/async_operation.h"
+#include "engine/base/async_operation.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/trace_component.h"
 #include "support/log_capture.h"
@@ -112,6 +112,25 @@ TEST(EngineFrame, EachEngineStartsAFreshClockAndHandlesDoNotCrossEngines) {
   engine.SetFixedStep(0.05f);
   engine.Tick();
   EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.05f);
+}
+
+// Scene objects and operations find the engine only while it exists and plays: before it, after
+// its shutdown and after its end they are refused instead of reaching a stale engine.
+TEST(EngineFrame, ObjectsAndOperationsReachOnlyAPlayingEngine) {
+  testing_support::LogCapture log;
+  EXPECT_EQ(GameObject::Create("early"), nullptr);
+  EXPECT_TRUE(engine::AsyncOperation::Create().failed());
+  {
+    engine::Engine engine;
+    EXPECT_NE(GameObject::Create("live"), nullptr);
+    EXPECT_FALSE(engine::AsyncOperation::Create().isDone());
+    engine.Shutdown();
+    EXPECT_EQ(GameObject::Create("stopped"), nullptr);
+    EXPECT_TRUE(engine::AsyncOperation::Create().failed());
+  }
+  EXPECT_EQ(GameObject::Create("late"), nullptr);
+  EXPECT_TRUE(engine::AsyncOperation::Create().failed());
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 6);
 }
 
 TEST(EngineFrame, ShutdownFromInsideATickWaitsForTheTickToEnd) {

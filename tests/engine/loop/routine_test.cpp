@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/async_operation.h"
+#include "engine/base/async_operation.h"
+#include "engine/base/routine.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/routine.h"
-#include "engine/loop/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/trace_component.h"
 #include "support/log_capture.h"

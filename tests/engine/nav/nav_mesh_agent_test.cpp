@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/quat.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/nav/nav_test_level.h"
 #include "engine/nav/nav_world.h"
 #include "engine/scene/game_object.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "engine/physics/physics_fixture.h"
 #include "support/alloc_counter.h"
 

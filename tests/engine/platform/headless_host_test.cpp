@@ -4,8 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 
 namespace {
 

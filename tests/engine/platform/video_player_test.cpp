@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/json.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/platform/video_clip.h"
 #include "engine/platform/video_view.h"
 #include "engine/scene/game_object.h"

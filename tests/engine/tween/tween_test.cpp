@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/random.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/transform_tweens.h"

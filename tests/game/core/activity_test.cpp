@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "support/log_capture.h"
 
 namespace {

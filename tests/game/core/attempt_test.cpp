@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "engine/base/time.h"
 #include "engine/input/input_system.h"
 #include "engine/input/replay_script.h"
-#include "engine/loop/time.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/input_message_hub.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/time.h"
+#include "engine/base/time.h"
 #include "player_scene.h"
 #include "support/alloc_counter.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <glm/vec3.hpp>
 
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"

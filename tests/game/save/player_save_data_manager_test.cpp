@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/data_folder.h"
+#include "engine/base/time.h"
 #include "engine/loop/engine.h"
-#include "engine/loop/time.h"
 #include "engine/scene/game_object.h"
 #include "game/core/hubs/game_event_message_hub.h"
 #include "game/core/hubs/global_message_hub.h"

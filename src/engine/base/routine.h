@@ -4,17 +4,11 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
-#include "engine/loop/async_operation.h"
+#include "engine/base/async_operation.h"
 
 namespace engine {
-
-class Component;
 
 // The waits have constructors on purpose: g++ 12 mishandles aggregate temporaries inside
 // `co_await` (it destroys a copy it never made), which would release an operation twice.
@@ -125,50 +119,6 @@ struct RoutineHandle {
   explicit operator bool() const { return id != 0; }
   friend bool operator==(RoutineHandle a, RoutineHandle b) { return a.id == b.id; }
   friend bool operator!=(RoutineHandle a, RoutineHandle b) { return a.id != b.id; }
-};
-
-/// Engine side: runs the routines of one engine. Routines resume in the order they were
-/// started; each is resumed at most once per delayed-call phase from a wait (starting and
-/// finishing child routines continue at once).
-class RoutineScheduler {
- public:
-  RoutineScheduler() = default;
-  RoutineScheduler(const RoutineScheduler&) = delete;
-  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
-  ~RoutineScheduler();
-
-  /// Runs `routine` up to its first wait and keeps it if it did not finish there (the handle
-  /// of a routine that finished at once is not running).
-  RoutineHandle Start(const Component* owner, std::string_view name, Routine routine);
-  void Stop(RoutineHandle handle);
-  void Stop(const Component* owner, std::string_view name);
-  void StopAll(const Component* owner);
-  bool IsRunning(RoutineHandle handle) const;
-  /// The delayed-call phase's routine step. Routines started during it wait for the next one.
-  void RunPhase();
-  /// Destroys every routine (engine shutdown).
-  void Clear();
-  int runningCount() const;
-
- private:
-  struct Record {
-    std::uint64_t id = 0;
-    const Component* owner = nullptr;
-    std::string name;
-    Routine routine;
-    bool running = false;  // inside a resume: its frame must not be destroyed now
-    bool stopped = false;
-  };
-
-  /// Resumes the record as far as it may go; false once it is over (finished or stopped).
-  bool Advance(Record& record, bool fromStart);
-  void Finish(Record& record);
-  void Compact();
-
-  std::vector<std::unique_ptr<Record>> m_Records;  // start order; stable addresses
-  std::uint64_t m_NextId = 1;
-  int m_PhaseDepth = 0;
-  bool m_NeedsCompact = false;
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@ class AsyncOperation {
   AsyncOperation() = default;
 
   /// A pending operation driven by `stepper` (none: pending until Complete). Requires a
-  /// running engine; without one it is answered failed.
+  /// running engine (a current queue); without one it is answered failed.
   static AsyncOperation Create(Stepper stepper = {});
   /// An operation that becomes done at the asynchronous phase `frames` ticks from now
   /// (`frames` below 1 counts as 1).
@@ -81,10 +81,15 @@ class AsyncOperation {
   std::shared_ptr<State> m_State;
 };
 
-/// Engine side: the pending operations of one engine, completed in request order.
+/// Engine side: the pending operations of one engine, completed in request order. The running
+/// engine installs its queue as the current one, which is where new operations go.
 class AsyncOperationQueue {
  public:
   AsyncOperationQueue();
+
+  /// The queue of the running engine, or nullptr (none exists, or it has shut down).
+  static AsyncOperationQueue* Current() { return s_Current; }
+  static void SetCurrent(AsyncOperationQueue* queue) { s_Current = queue; }
 
   AsyncOperation Add(AsyncOperation::Stepper stepper);
   /// The asynchronous phase: steps every pending operation in request order, completes those
@@ -109,6 +114,8 @@ class AsyncOperationQueue {
   std::vector<std::pair<std::shared_ptr<AsyncOperation::State>, AsyncOperation::CompletedCallback>>
       m_RunningLateCallbacks;
   std::uint64_t m_NextSerial = 1;
+
+  static inline AsyncOperationQueue* s_Current = nullptr;
 };
 
 }  // namespace engine

@@ -1,19 +1,18 @@
-#include "engine/loop/async_operation.h"
+#include "engine/base/async_operation.h"
 
 #include <exception>
 
 #include "engine/base/log.h"
-#include "engine/loop/engine.h"
 
 namespace engine {
 
 AsyncOperation AsyncOperation::Create(Stepper stepper) {
-  Engine* engine = Engine::Current();
-  if (engine == nullptr || !engine->IsPlaying()) {
+  AsyncOperationQueue* queue = AsyncOperationQueue::Current();
+  if (queue == nullptr) {
     Log::Error("AsyncOperation: no running engine; the operation fails");
     return Failed();
   }
-  return engine->asyncOperations().Add(std::move(stepper));
+  return queue->Add(std::move(stepper));
 }
 
 AsyncOperation AsyncOperation::CompleteAfterFrames(int frames) {
@@ -39,8 +38,8 @@ void AsyncOperation::OnCompleted(CompletedCallback callback) {
     m_State->callbacks.push_back(std::move(callback));
     return;
   }
-  if (Engine* engine = Engine::Current()) {
-    engine->asyncOperations().QueueLateCallback(m_State, std::move(callback));
+  if (AsyncOperationQueue* queue = AsyncOperationQueue::Current()) {
+    queue->QueueLateCallback(m_State, std::move(callback));
   }
 }
 

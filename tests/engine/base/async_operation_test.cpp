@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/async_operation.h"
+#include "engine/base/async_operation.h"
 #include "engine/loop/engine.h"
 
 namespace {
