@@ -25,6 +25,7 @@
 #include "game/resources/poolable_object.h"
 #include "game/resources/resource_load_manager.h"
 #include "player_scene.h"
+#include "support/alloc_counter.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -47,8 +48,8 @@ constexpr const char* kCatalogue = R"({"assets": [
   "labels": {"ItemData": [], "WeaponData": [], "AssetLists": ["000000000000000000000000000000e1"]}})";
 
 constexpr const char* kPools = R"({"poolAssetList": [
-  {"assetRef": "000000000000000000000000000000d1", "initCount": 4},
-  {"assetRef": "000000000000000000000000000000d2", "initCount": 4}]})";
+  {"assetRef": "000000000000000000000000000000d1", "initCount": 12},
+  {"assetRef": "000000000000000000000000000000d2", "initCount": 12}]})";
 
 int ConsumeAll(game::ItemNameE, int count) {
   return count;
@@ -317,6 +318,33 @@ TEST_F(MuzzleTest, AHitBoxTakesThePlayersDamageThroughTheBattleManager) {
     z += 2.f;
   }
   s_Sent = nullptr;
+}
+
+TEST_F(MuzzleTest, SteadyFireAtABodyAndAWallAllocatesNothing) {
+  gunData.iterationInaccuracy = 0.f;
+  gunData.WriteSprayPattern({{0.f, 0.f}});
+  Box({0.f, 1.5f, 20.5f}, {6.f, 3.f, 1.f});
+  Build();
+  Gear();
+  muzzle->SetCurInaccuracy(0.f);
+  game::Entity* zombie = Target({0.f, 1.6f, 5.f}, HitBoxTypeE::Torso);
+  zombie->maxHealth = 1e6f;
+  zombie->Health().Set(1e6f);
+  engine::Transform* body = zombie->transform()->GetChild(0);
+  const auto volley = [&](int shots) {
+    for (int i = 0; i < shots; ++i) {
+      if (gun->IsMagDry()) gun->OnReloadComplete();
+      Shoot();
+      // Every other shot the body steps aside and the wall takes it.
+      body->SetPosition(i % 2 == 0 ? glm::vec3(50.f, 1.6f, 5.f) : glm::vec3(0.f, 1.6f, 5.f));
+    }
+  };
+  volley(20);  // warm: the pools' marks have come back and the delayed calls list has grown
+  testing_support::AllocationCounter counter;
+  volley(40);
+  EXPECT_EQ(counter.Allocations(), 0u);
+  EXPECT_LT(zombie->Health().Val(), 1e6f) << "the body was hit";
+  EXPECT_LT(Idle(kDirtGuid), 12) << "and the wall";
 }
 
 TEST_F(MuzzleTest, AZombieColliderWithoutAHitBoxEatsTheShot) {
