@@ -261,6 +261,11 @@ int RunApplication(const Options& options, std::FILE* out) {
   if (!FlushSaves(out)) status = 1;
   engine.Shutdown();
   window.reset();
+  if (trace && !trace->Close()) {
+    std::fprintf(out, "exfil: the trace %s could not be written in full\n",
+                 options.traceFile.c_str());
+    status = 1;
+  }
   if (const int signal = StopSignals::Received()) {
     std::fprintf(out, "exfil: stopped by %s; the report and the saves were written first\n",
                  StopSignals::Name(signal));

@@ -94,13 +94,23 @@ HubTraceFile::HubTraceFile(std::FILE* file) : m_File(file) {
 }
 
 HubTraceFile::~HubTraceFile() {
+  Close();
+}
+
+bool HubTraceFile::Close() {
   if (game::g_HubTraceSink == this) game::g_HubTraceSink = nullptr;
-  std::fclose(m_File);
+  const std::scoped_lock lock(m_Mutex);
+  if (m_File == nullptr) return m_WriteOk;
+  m_WriteOk = std::ferror(m_File) == 0 && m_WriteOk;
+  m_WriteOk = std::fclose(m_File) == 0 && m_WriteOk;
+  m_File = nullptr;
+  return m_WriteOk;
 }
 
 void HubTraceFile::Record(const game::HubMemberName& name,
                           std::span<const game::HubTraceArg> args) {
   const std::scoped_lock lock(m_Mutex);
+  if (m_File == nullptr) return;
   m_Line.clear();
   m_Line += "{\"frame\":";
   m_Line += std::to_string(engine::Time::frameCount());

@@ -26,6 +26,10 @@ class HubTraceFile final : public game::HubTraceSink {
 
   void Record(const game::HubMemberName& name, std::span<const game::HubTraceArg> args) override;
 
+  /// Stops tracing and closes the file; false when any line could not be written (a full disk),
+  /// so a run with a cut trace does not end as a clean one.
+  bool Close();
+
   std::int64_t linesWritten() const { return m_Lines; }
 
  private:
@@ -36,6 +40,7 @@ class HubTraceFile final : public game::HubTraceSink {
   std::mutex m_Mutex;
   std::string m_Line;  // reused, so a traced run does not allocate per line once it has grown
   std::int64_t m_Lines = 0;
+  bool m_WriteOk = true;
 };
 
 }  // namespace app

@@ -81,6 +81,16 @@ std::string TracedRaid(const std::filesystem::path& traceFile, std::int64_t fram
   return text;
 }
 
+// A trace cut short by a full disk must not end the run as a clean one.
+TEST(HubTraceFile, LinesThatCouldNotBeWrittenFailTheRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  int status = -1;
+  const std::string text = TracedRaid("/dev/full", 30, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(text.find("exfil: the trace /dev/full could not be written in full"), std::string::npos)
+      << text;
+}
+
 TEST(HubTraceFile, AFolderOrAnUnwritablePathIsRefusedAsABadOption) {
   const std::filesystem::path folder = TempPath("exfil_trace_folder");
   std::filesystem::create_directories(folder);
