@@ -213,6 +213,7 @@ int RunApplication(const Options& options, std::FILE* out) {
   // Before the boot scene, so every agent the levels bring finds its navigation world.
   engine::NavWorld navigation(engine);
   engine.SetFixedStep(options.dt);
+  engine.SetRunSeed(options.seed);
   // Keys, mouse and fingers (or a replay script) reach the game through it.
   engine::InputSystem input(engine);
   // Sound runs through it, timings and all; only a window opens an audio device for it.

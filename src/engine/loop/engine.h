@@ -66,6 +66,15 @@ class Engine final : public SceneRuntime {
   void SetFixedStep(float seconds);
   float fixedStep() const { return m_FixedStep; }
 
+  /// The root of every random stream of this run (`--seed`); streams derive from it by name
+  /// (`Random::Derive(RunSeed(), "Hitscan")`), so one seed repeats a whole run.
+  void SetRunSeed(std::uint64_t seed) { m_RunSeed = seed; }
+  /// The running engine's seed, or kDefaultRunSeed when none runs.
+  static std::uint64_t RunSeed() {
+    return s_Current != nullptr ? s_Current->m_RunSeed : kDefaultRunSeed;
+  }
+  static constexpr std::uint64_t kDefaultRunSeed = 1;
+
   /// Adds `hook` to run once per tick in `phase` (per sub-step in Physics), after the engine's
   /// own work of that phase, in the order added. A hook added while its phase runs starts with
   /// the next run. Returns an id for RemovePhaseHook.
@@ -179,6 +188,7 @@ class Engine final : public SceneRuntime {
   HookId m_NextHookId = 1;
 
   float m_FixedStep = kDefaultFixedStep;
+  std::uint64_t m_RunSeed = kDefaultRunSeed;
   double m_PhysicsAccumulator = 0.0;  // scaled seconds not yet simulated
   std::uint64_t m_NextCreationSerial = 1;
   int m_CurrentPhase = -1;

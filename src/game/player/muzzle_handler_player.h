@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/base/random.h"
+#include "engine/loop/engine.h"
 #include "game/player/player_component.h"
 
 namespace engine {
@@ -31,7 +32,6 @@ class MuzzleHandler_Player final : public PlayerComponent {
   static constexpr float kReduceInaccuracyFactor = 0.7f;  // deviation with the perk
   static constexpr float kZeroDiscPointSqr = 1e-10f;      // a disc draw this short has no side
   static constexpr float kZeroPatternLength = 1e-5f;      // degrees
-  static constexpr std::uint64_t kDefaultSeed = 1;        // until the raid hands out its seed
 
   // Authored multipliers of the inaccuracy.
   float idleInaccuracyFactor = 1.f;  // standing still
@@ -86,7 +86,7 @@ class MuzzleHandler_Player final : public PlayerComponent {
   // Pool identifiers of the gun's effects; empty when the raid has no such pool.
   std::string m_DirtPoolGuid;
   std::string m_BloodPoolGuid;
-  engine::Random m_ShotRng = engine::Random::Derive(kDefaultSeed, "Hitscan");
+  engine::Random m_ShotRng = engine::Random::Derive(engine::Engine::RunSeed(), "Hitscan");
 };
 
 }  // namespace game

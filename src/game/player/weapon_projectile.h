@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/base/random.h"
+#include "engine/loop/engine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "game/core/attempt.h"
@@ -32,7 +33,6 @@ class WeaponProjectile final : public engine::Component, public IWeaponEquipment
   // it the interval has run out, or a rate that divides the frame evenly would lose a frame to
   // rounding on every shot.
   static constexpr float kIntervalTolerance = 1e-5f;  // seconds
-  static constexpr std::uint64_t kDefaultSeed = 1;    // until the raid hands out its seed
 
   // Authored on the gun model.
   engine::Handle<engine::Transform> pivotT;
@@ -126,7 +126,7 @@ class WeaponProjectile final : public engine::Component, public IWeaponEquipment
   int m_BurstShots = 0;    // shots of the running burst
   int m_BurstIndex = 0;    // shots of it fired so far
   int m_BackpackAmmo = 0;
-  engine::Random m_FlashRng = engine::Random::Derive(kDefaultSeed, "MuzzleFlash");
+  engine::Random m_FlashRng = engine::Random::Derive(engine::Engine::RunSeed(), "MuzzleFlash");
 };
 
 }  // namespace game

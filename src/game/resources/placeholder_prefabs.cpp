@@ -5,6 +5,7 @@
 #include "engine/assets/prefab_registry.h"
 #include "engine/assets/scene_file.h"
 #include "engine/base/json.h"
+#include "engine/loop/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
@@ -56,7 +57,7 @@ bool BuildGun(engine::GameObject& root, const engine::JsonValue& params) {
   const std::string flashStream = "GunFlash." + params.GetString("weapon", root.name());
   auto* flash = barrel->AddComponent<engine::ParticleSystem>(
       engine::particle_presets::MuzzleFlash(),
-      engine::Random::Derive(WeaponProjectile::kDefaultSeed, flashStream));
+      engine::Random::Derive(engine::Engine::RunSeed(), flashStream));
   gun->muzzleFireFx = engine::Handle<engine::ParticleSystem>::From(flash);
   return true;
 }

@@ -415,3 +415,31 @@ TEST_F(MuzzleTest, TheReduceInaccuracyPerkNarrowsTheSpread) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run's seed (`--seed`) steers the spread: one seed repeats a run's shots, another changes
+// them.
+TEST_F(MuzzleTest, TheRunSeedSteersTheSpread) {
+  auto directions = [this](std::uint64_t seed) {
+    engine.SetRunSeed(seed);
+    auto* probe = engine::GameObject::Create("Probe", muzzle->transform()->parent())
+                      ->AddComponent<game::MuzzleHandler_Player>();
+    probe->SetCurInaccuracy(1.f);
+    std::vector<glm::vec3> out;
+    for (int i = 0; i < 8; ++i) out.push_back(probe->CalculateHitscanDir());
+    engine::GameObject::Destroy(probe->gameObject());
+    return out;
+  };
+  Build();
+  Gear();
+  player->EquipmentStateFsm().SetDefaultState(HandEquipState::Idle);
+  const std::vector<glm::vec3> first = directions(3);
+  const std::vector<glm::vec3> again = directions(3);
+  const std::vector<glm::vec3> other = directions(4);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
+  EXPECT_EQ(engine::Engine::RunSeed(), 4u);
+}
+
+}  // namespace
