@@ -212,7 +212,8 @@ const JsonField<WeaponDataSO> kWeaponFields[] = {
     {"reduceInaccuracyPerkPrice", &W::reduceInaccuracyPerkPrice, "coins", kNonNegative},
     {"sprayPattern", &ReadSprayPattern,
      "[yaw, pitch up] degrees of kick per consecutive shot, at least magSize + 2 of them"},
-    {"recoverSpeed", &W::recoverSpeed, "degrees per second the kick recovers", kNonNegative},
+    // The glide back after a spray lasts its distance over this speed.
+    {"recoverSpeed", &W::recoverSpeed, "degrees per second the kick recovers", kPositive},
     {"recoverCountInterval", &W::recoverCountInterval,
      "seconds without a shot before the pattern restarts", kPositive, engine::JsonNeed::Required,
      &CheckRecoverInterval},

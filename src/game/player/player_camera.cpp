@@ -1,5 +1,6 @@
 #include "game/player/player_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/time.h"
@@ -93,12 +94,16 @@ void PlayerCamera::UnRegisterWeapon() {
   m_ListenedWeapon = nullptr;
 }
 
-glm::vec2 PlayerCamera::CurRecoilPattern() const {
+glm::vec2 PlayerCamera::PatternPoint(int index) const {
   if (m_WeaponData == nullptr) return glm::vec2(0.f);
   const auto& pattern = m_WeaponData->SprayPattern();
-  return curAutoFireCount >= 0 && curAutoFireCount < static_cast<int>(pattern.size())
-             ? pattern[static_cast<std::size_t>(curAutoFireCount)]
-             : glm::vec2(0.f);
+  // A pattern shorter than the shots read from it starts again rather than read past its end.
+  if (pattern.empty() || index < 0) return glm::vec2(0.f);
+  return pattern[static_cast<std::size_t>(index) % pattern.size()];
+}
+
+glm::vec2 PlayerCamera::CurRecoilPattern() const {
+  return PatternPoint(curAutoFireCount);
 }
 
 float PlayerCamera::RecoverSpeed() const {
@@ -106,20 +111,20 @@ float PlayerCamera::RecoverSpeed() const {
 }
 
 void PlayerCamera::OnFiring() {
-  if (m_WeaponData == nullptr || m_WeaponData->SprayPattern().empty()) return;
-  const auto& pattern = m_WeaponData->SprayPattern();
-  if (curAutoFireCount > static_cast<int>(pattern.size()) - 1) curAutoFireCount = 0;
+  if (m_WeaponData == nullptr) return;
+  const int length = static_cast<int>(m_WeaponData->SprayPattern().size());
+  if (curAutoFireCount > length - 1) curAutoFireCount = 0;
   if (curAutoFireCount == 0) {
     baseInputRot = {lookRotEulerX_Input, playerRotEulerY_Input};
     curRecoilTarget = glm::vec2(0.f);
   }
-  const glm::vec2 kick = pattern[static_cast<std::size_t>(curAutoFireCount)];
+  const glm::vec2 kick = PatternPoint(curAutoFireCount);
   curRecoilTarget.x += kick.x * perkRecoilFactor;
   curRecoilTarget.y -= kick.y * perkRecoilFactor;
   const int magSize = m_WeaponData->MagSize();
-  curAutoFireCount = curAutoFireCount + 1 > magSize + 1 ? magSize + 1 : curAutoFireCount + 1;
-  CancelInvoke("ResetAutoCount");
-  Invoke("ResetAutoCount", resetAutoCountSeconds, [this] { curAutoFireCount = 0; });
+  curAutoFireCount = std::clamp(curAutoFireCount + 1, 0, std::max(magSize + 1, 0));
+  CancelInvoke(kResetAutoCountCall);
+  Invoke(kResetAutoCountCall, resetAutoCountSeconds, [this] { curAutoFireCount = 0; });
 }
 
 void PlayerCamera::RecoilUpdate() {

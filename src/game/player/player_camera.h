@@ -56,8 +56,8 @@ class PlayerCamera final : public PlayerComponent {
   void RecoilUpdate();
   void RotateView();
 
-  /// The current gun's pattern point at the next shot's index; (0, 0) past its end or with no
-  /// gun.
+  /// The current gun's pattern point at the next shot's index, wrapping at the pattern's end;
+  /// (0, 0) for an empty pattern or with no gun.
   glm::vec2 CurRecoilPattern() const;
   float RecoverSpeed() const;
 
@@ -86,6 +86,10 @@ class PlayerCamera final : public PlayerComponent {
   void OnDestroy() override;
 
  private:
+  static constexpr const char* kResetAutoCountCall = "ResetAutoCount";
+
+  glm::vec2 PatternPoint(int index) const;
+
   float lookRotEulerX_Input = 0.f;
   float playerRotEulerY_Input = 0.f;
   float lookRotEulerX_Recoil = 0.f;

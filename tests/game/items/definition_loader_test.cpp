@@ -109,6 +109,8 @@ constexpr BadData kBadData[] = {
      "data/weapons.json: weapons[0].recoverCountInterval: must be > max(60 / fireRate, "
      "burstInterval) = 0.2 (got 0.1); gun skipped",
      true},
+    {"weapons.json", "\"recoverSpeed\": 20", "\"recoverSpeed\": 0",
+     "data/weapons.json: weapons[0].recoverSpeed: must be > 0 (got 0); gun skipped", true},
     {"weapons.json", "\"magSize\": 7", "\"magSize\": 10",
      "data/weapons.json: weapons[0].sprayPattern: must hold at least magSize + 2 = 12 points (got "
      "11); gun skipped",

@@ -1,5 +1,8 @@
 #include "game/player/player_camera.h"
 
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/items/i_weapon_equipment.h"
@@ -187,16 +190,97 @@ TEST_F(PlayerCameraTest, AfterASprayTheViewGlidesBackUnlessThePlayerCompensated)
   EXPECT_FLOAT_EQ(camera->LookRotEulerX_Recoil(), 0.f);
 }
 
-TEST_F(PlayerCameraTest, AGunWithoutAPatternOrRecoverySpeedKicksNothing) {
+TEST_F(PlayerCameraTest, ACollapseBakesTheKickIntoTheOwnAnglesAndKeepsThePatternGoing) {
+  Build();
+  Gun();
+  Fire(2);
+  TickSeconds(0.2f);  // within the gun's pause interval
+  const float pitch = camera->LookRotEulerX_Sum();
+  const float yaw = camera->PlayerRotEulerY_Sum();
+  ASSERT_LT(pitch, -1.5f);
+  camera->CollapseRecoil();
+  EXPECT_FLOAT_EQ(camera->LookRotEulerX_Input(), pitch) << "the view stays where it is";
+  EXPECT_FLOAT_EQ(camera->PlayerRotEulerY_Input(), yaw);
+  EXPECT_FLOAT_EQ(camera->LookRotEulerX_Recoil(), 0.f);
+  EXPECT_EQ(camera->CurRecoilOffset(), glm::vec2(0.f));
+  Tick();
+  EXPECT_FLOAT_EQ(camera->LookRotEulerX_Sum(), pitch) << "nothing left to follow";
+  Fire(1);
+  EXPECT_EQ(camera->CurAutoFireCount(), 3) << "a press soon after continues the pattern";
+  EXPECT_FLOAT_EQ(camera->CurRecoilTarget().y, -1.f) << "from the third point, on a clean target";
+}
+
+TEST_F(PlayerCameraTest, AimedFireReadsThePointAfterTheKickAndWrapsAtThePatternsEnd) {
+  Build();
+  Gun();
+  const std::vector<glm::vec2>& pattern = weaponData.SprayPattern();
+  EXPECT_EQ(camera->CurRecoilPattern(), pattern[0]) << "before the first shot";
+  // The muzzle hears each shot after the camera, so it sees the index the kick left behind.
+  std::vector<glm::vec2> muzzleSaw;
+  const game::CustomEvent<>::Listener read = [saw = &muzzleSaw, cam = camera] {
+    saw->push_back(cam->CurRecoilPattern());
+  };
+  stub->Firing().AddListener(read);
+  Fire(4);
+  stub->Firing().RemoveListener(read);
+  const std::vector<glm::vec2> expected{pattern[1], pattern[2], pattern[0], pattern[1]};
+  EXPECT_EQ(muzzleSaw, expected) << "the 3rd shot's next point wraps to the first";
+}
+
+TEST_F(PlayerCameraTest, AnEmptyPatternKicksNothingButStillCountsTheSpray) {
   Build();
   weaponData.WriteSprayPattern({});
-  weaponData.recoverSpeed = 0.f;
   Gun();
   Fire(2);
   EXPECT_EQ(camera->CurRecoilTarget(), glm::vec2(0.f));
+  EXPECT_EQ(camera->CurRecoilPattern(), glm::vec2(0.f));
+  EXPECT_EQ(camera->CurAutoFireCount(), 1) << "every shot starts the spray again";
+  TickSeconds(0.5f);
+  EXPECT_NEAR(camera->LookRotEulerX_Sum(), 0.f, 1e-6f);
+}
+
+TEST_F(PlayerCameraTest, NoRecoverySpeedBakesTheRecoilInsteadOfGlidingForever) {
+  Build();
+  weaponData.recoverSpeed = 0.f;
+  Gun();
+  Fire(1);
   camera->SetRecoilOffset({0.f, -3.f});
   stub->RecoverRecoil().Invoke();
-  EXPECT_EQ(camera->CurRecoilState(), RecoilState::OnRecoil) << "no endless recovery at speed 0";
+  EXPECT_EQ(camera->CurRecoilState(), RecoilState::OnRecoil);
+  EXPECT_FLOAT_EQ(camera->LookRotEulerX_Recoil(), 0.f);
+}
+
+TEST_F(PlayerCameraTest, AFrozenWorldHoldsTheKickAndTheGlide) {
+  Build();
+  Gun();
+  Fire(2);
+  engine::Time::SetTimeScale(0.f);
+  Tick(30);
+  EXPECT_EQ(camera->CurRecoilOffset(), glm::vec2(0.f)) << "the view does not follow at dt 0";
+  EXPECT_EQ(camera->CurAutoFireCount(), 2) << "the pause timer stands still too";
+  engine::Time::SetTimeScale(1.f);
+  TickSeconds(0.2f);
+  EXPECT_NEAR(camera->CurRecoilOffset().y, -2.f, 0.05f);
+
+  camera->SetInputAngles(1.f, 0.f);
+  stub->RecoverRecoil().Invoke();
+  ASSERT_EQ(camera->CurRecoilState(), RecoilState::OnRecover);
+  engine::Time::SetTimeScale(0.f);
+  Tick(30);
+  EXPECT_EQ(camera->CurRecoilState(), RecoilState::OnRecover);
+  EXPECT_TRUE(std::isfinite(camera->LookRotEulerX_Sum()));
+}
+
+TEST_F(PlayerCameraTest, TheEntityHandsItsGunToTheCameraAndTakesItBack) {
+  Build();
+  auto* gun = engine::GameObject::Create("Gun")->AddComponent<StubGun>();
+  instance.emplace(gun, gun->gameObject(), &weaponData, nullptr);
+  player->RegisterWeapon(&weaponData, &*instance);
+  gun->Firing().Invoke();
+  EXPECT_FLOAT_EQ(camera->CurRecoilTarget().y, -1.f);
+  player->UnregisterWeapon();
+  gun->Firing().Invoke();
+  EXPECT_FLOAT_EQ(camera->CurRecoilTarget().y, -1.f) << "an unregistered gun kicks nothing";
 }
 
 }  // namespace
