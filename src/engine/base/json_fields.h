@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -157,6 +158,38 @@ void WarnUnknownFields(const JsonValue& object, const Fields& fields) {
     for (const auto& field : fields) known = known || field.key == key;
     if (!known) quiet[key].Warning("unknown key", false);
   }
+}
+
+/// Reads an object of designer data with its table after warning about the keys the table does
+/// not list; an absent object keeps every field as it was.
+template <class Fields, class Owner>
+void ReadObjectFields(const JsonValue& object, const Fields& fields, Owner& out) {
+  if (!object.Exists()) return;
+  WarnUnknownFields(object, fields);
+  ReadFields(object, fields, out);
+}
+
+/// What a designer-data read gives for a file that cannot be read or parsed at all: the
+/// document has logged why, and the one error makes the caller refuse it like any broken data.
+template <class Result>
+Result UnreadableData() {
+  Result failed;
+  failed.errorCount = 1;
+  return failed;
+}
+
+/// Reads a designer-data file into a result with `read(const JsonDocument&)`.
+template <class Result, class Read>
+Result ReadDataFile(const std::filesystem::path& file, std::string_view label, Read read) {
+  JsonDocument document;
+  return document.Load(file, label) ? read(document) : UnreadableData<Result>();
+}
+
+/// As ReadDataFile, for text already in memory.
+template <class Result, class Read>
+Result ReadDataText(std::string_view text, std::string_view label, Read read) {
+  JsonDocument document;
+  return document.Parse(text, label) ? read(document) : UnreadableData<Result>();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/base/json.h"
+#include "engine/base/json_fields.h"
 
 namespace game {
 
@@ -38,24 +39,14 @@ HitBoxTableResult ReadDocument(const engine::JsonDocument& document) {
   return result;
 }
 
-HitBoxTableResult Unreadable() {
-  HitBoxTableResult failed;
-  failed.errorCount = 1;
-  return failed;
-}
-
 }  // namespace
 
 HitBoxTableResult HitBoxTable::Load(const std::filesystem::path& file, std::string_view label) {
-  engine::JsonDocument document;
-  if (!document.Load(file, label)) return Unreadable();
-  return ReadDocument(document);
+  return engine::ReadDataFile<HitBoxTableResult>(file, label, ReadDocument);
 }
 
 HitBoxTableResult HitBoxTable::Parse(std::string_view text, std::string_view label) {
-  engine::JsonDocument document;
-  if (!document.Parse(text, label)) return Unreadable();
-  return ReadDocument(document);
+  return engine::ReadDataText<HitBoxTableResult>(text, label, ReadDocument);
 }
 
 }  // namespace game

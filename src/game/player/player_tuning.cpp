@@ -106,18 +106,10 @@ const JsonField<PlayerTuning> kControllerFields[] = {
      JsonRange::Between(0.0, 90.0), kOptional},
 };
 
-// Reads a section of the file with its table; a missing section keeps every default.
-template <class Fields, class Owner>
-void ReadSection(const JsonValue& section, const Fields& fields, Owner& out) {
-  if (!section.Exists()) return;
-  engine::WarnUnknownFields(section, fields);
-  engine::ReadFields(section, fields, out);
-}
-
 void ReadHeight(const JsonValue& root, PlayerTuning& out) {
   const JsonValue height = root["height"];
   if (!height.Exists()) return;
-  ReadSection(height, kHeightFields, out.height);
+  engine::ReadObjectFields(height, kHeightFields, out.height);
   PlayerHeightSettings& h = out.height;
   const PlayerHeightSettings defaults;
   if (h.height_crouch >= h.height_stand) {
@@ -136,10 +128,10 @@ PlayerTuningResult ParseDocument(const engine::JsonDocument& document) {
   const JsonValue root = document.Root();
   if (root.IsObject()) {
     root.WarnUnknownKeys({"entity", "movement", "height", "controller"});
-    ReadSection(root.RequireObject("entity"), kEntityFields, result.tuning);
-    ReadSection(root["movement"], kMovementFields, result.tuning.movement);
+    engine::ReadObjectFields(root.RequireObject("entity"), kEntityFields, result.tuning);
+    engine::ReadObjectFields(root["movement"], kMovementFields, result.tuning.movement);
     ReadHeight(root, result.tuning);
-    ReadSection(root["controller"], kControllerFields, result.tuning);
+    engine::ReadObjectFields(root["controller"], kControllerFields, result.tuning);
     // The crouched capsule must still hold both of its caps.
     if (2.f * result.tuning.radius > result.tuning.height.height_crouch) {
       root["controller"]["radius"].Error("must be at most half of height.height_crouch");
@@ -157,23 +149,11 @@ PlayerTuningResult ParseDocument(const engine::JsonDocument& document) {
 
 PlayerTuningResult PlayerTuningLoader::Load(const std::filesystem::path& file,
                                             std::string_view label) {
-  engine::JsonDocument document;
-  if (!document.Load(file, label)) {
-    PlayerTuningResult failed;
-    failed.errorCount = 1;
-    return failed;
-  }
-  return ParseDocument(document);
+  return engine::ReadDataFile<PlayerTuningResult>(file, label, ParseDocument);
 }
 
 PlayerTuningResult PlayerTuningLoader::Parse(std::string_view text, std::string_view label) {
-  engine::JsonDocument document;
-  if (!document.Parse(text, label)) {
-    PlayerTuningResult failed;
-    failed.errorCount = 1;
-    return failed;
-  }
-  return ParseDocument(document);
+  return engine::ReadDataText<PlayerTuningResult>(text, label, ParseDocument);
 }
 
 }  // namespace game
