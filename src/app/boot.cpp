@@ -5,6 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "game/core/thread_util.h"
 #include "game/items/item_manager.h"
+#include "game/player/spring_manager.h"
 #include "game/raid/raid_scene.h"
 #include "game/resources/game_layers.h"
 #include "game/resources/pool_manager.h"
@@ -25,6 +26,11 @@ void BuildBootScene(engine::Engine& engine) {
   }
   if (engine::GameObject* saves = engine::GameObject::Create("PlayerSaveDataManager")) {
     saves->AddComponent<game::PlayerSaveDataManager>();
+  }
+  // Springs advance after the boot managers and before the raid's objects, one frame behind
+  // the machines that ignite them, which no eye can tell.
+  if (engine::GameObject* springs = engine::GameObject::Create("SpringManager")) {
+    springs->AddComponent<game::SpringManager>();
   }
   AddResourceManagers(engine::AssetCatalog::DefaultDataFolder());
 }

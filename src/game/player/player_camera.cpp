@@ -13,12 +13,6 @@
 
 namespace game {
 
-float WrapAngleUtil::WrapAngle(float angle) {
-  const float a = std::fmod(std::fabs(angle), 360.f);
-  const float sign = angle >= 0.f ? 1.f : -1.f;
-  return sign * (a > 180.f ? a - 360.f : a);
-}
-
 void PlayerCamera::OnEntityStart() {
   // The body and view come placed (the spawn point's heading); the look starts from there.
   const engine::Transform* body = playerRoot.Get();

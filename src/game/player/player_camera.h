@@ -6,6 +6,7 @@
 
 #include "engine/scene/handle.h"
 #include "game/player/player_component.h"
+#include "game/player/wrap_angle_util.h"
 
 namespace engine {
 class Transform;
@@ -16,11 +17,6 @@ namespace game {
 class IWeaponEquipment;
 class WeaponDataSO;
 class WeaponInstance;
-
-/// Angles in degrees mapped into [-180, 180], keeping the sign of the input at the ends.
-struct WrapAngleUtil {
-  static float WrapAngle(float angle);
-};
 
 enum class RecoilState : int32_t {
   OnRecoil = 0,   // following shot kicks

@@ -10,6 +10,7 @@
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/items/i_weapon_equipment.h"
 #include "game/items/weapon_instance.h"
+#include "game/player/arms_physics_handler_player.h"
 #include "game/player/muzzle_handler_player.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_movement_state_system.h"
@@ -87,6 +88,10 @@ MuzzleHandler_Player* PlayerEntity::MuzzleHandler() const {
   return muzzleHandler.Get();
 }
 
+ArmsPhysicsHandler_Player* PlayerEntity::PhysicHandler() const {
+  return physicHandler.Get();
+}
+
 void PlayerEntity::ClearInputPulses() {
   JumpButtonDown = false;
   CrouchButtonDown = false;
@@ -105,6 +110,8 @@ void PlayerEntity::RegisterComponent() {
       playerCamera = engine::Handle<game::PlayerCamera>::From(camera);
     } else if (auto* muzzle = dynamic_cast<MuzzleHandler_Player*>(component)) {
       muzzleHandler = engine::Handle<MuzzleHandler_Player>::From(muzzle);
+    } else if (auto* arms = dynamic_cast<ArmsPhysicsHandler_Player*>(component)) {
+      physicHandler = engine::Handle<ArmsPhysicsHandler_Player>::From(arms);
     }
   }
 }

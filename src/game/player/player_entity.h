@@ -19,6 +19,7 @@ class Transform;
 
 namespace game {
 
+class ArmsPhysicsHandler_Player;
 class IWeaponEquipment;
 class MuzzleHandler_Player;
 class PlayerCamera;
@@ -60,6 +61,7 @@ class PlayerEntity : public Entity {
   PlayerMovementStateSystem* MovementSystem() const;
   game::PlayerCamera* PlayerCamera() const;
   MuzzleHandler_Player* MuzzleHandler() const;
+  ArmsPhysicsHandler_Player* PhysicHandler() const;
 
   /// Drops this frame's presses and releases, so each lasts one machine update. The entity calls
   /// it after its own update; an input lock calls it so a press made before the lock cannot fire
@@ -152,6 +154,7 @@ class PlayerEntity : public Entity {
   engine::Handle<PlayerMovementStateSystem> movementSystem;
   engine::Handle<game::PlayerCamera> playerCamera;
   engine::Handle<MuzzleHandler_Player> muzzleHandler;
+  engine::Handle<ArmsPhysicsHandler_Player> physicHandler;
   HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 

@@ -7,6 +7,7 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
 #include "game/entities/damage_hit_box.h"
+#include "game/player/arms_physics_handler_player.h"
 #include "game/player/player_entity.h"
 #include "game/player/player_height_handler.h"
 #include "game/player/player_movement_state_system.h"
@@ -68,8 +69,12 @@ PlayerEntity* BuildPlayer(const PlayerTuning& tuning, const glm::vec3& feet,
   height->charCtrl = engine::Handle<engine::CharacterController>::From(controller);
   player->headRoot = head->transform()->handle();
 
+  auto* arms = root->AddComponent<ArmsPhysicsHandler_Player>();
+  static_cast<ArmsPhysicsSettings&>(*arms) = tuning.arms;
+
   player->entityCompList = {engine::Handle<EntityComponent>::From(movement),
-                            engine::Handle<EntityComponent>::From(height)};
+                            engine::Handle<EntityComponent>::From(height),
+                            engine::Handle<EntityComponent>::From(arms)};
   player->RegisterComponent();
   root->SetActive(true);
   return player;

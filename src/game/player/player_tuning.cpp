@@ -76,6 +76,17 @@ const JsonField<PlayerHeightSettings> kHeightFields[] = {
      "metres from the top of the capsule down to the eyes", kNonNegative, kOptional},
 };
 
+const JsonField<ArmsPhysicsSettings> kArmsFields[] = {
+    {"UseArmPhysic", &ArmsPhysicsSettings::UseArmPhysic, "whether footsteps sway the arms",
+     {}, kOptional},
+    {"normalImpulseFactor", &ArmsPhysicsSettings::normalImpulseFactor,
+     "x footstep strength on the arms when neither aiming nor reloading", kNonNegative, kOptional},
+    {"aimImpulseFactor", &ArmsPhysicsSettings::aimImpulseFactor,
+     "x footstep strength on the arms while aiming", kNonNegative, kOptional},
+    {"reloadImpulseFactor", &ArmsPhysicsSettings::reloadImpulseFactor,
+     "x footstep strength on the arms while reloading", kNonNegative, kOptional},
+};
+
 void ReadCamp(const JsonValue& entity, const JsonField<PlayerTuning>& field, PlayerTuning& out) {
   const std::string camp = entity.RequireString(field.key, "Player");
   if (const std::optional<Camp> parsed = engine::ValueNamed(kCampNames, camp)) {
@@ -127,11 +138,12 @@ PlayerTuningResult ParseDocument(const engine::JsonDocument& document) {
   PlayerTuningResult result;
   const JsonValue root = document.Root();
   if (root.IsObject()) {
-    root.WarnUnknownKeys({"entity", "movement", "height", "controller"});
+    root.WarnUnknownKeys({"entity", "movement", "height", "controller", "arms"});
     engine::ReadObjectFields(root.RequireObject("entity"), kEntityFields, result.tuning);
     engine::ReadObjectFields(root["movement"], kMovementFields, result.tuning.movement);
     ReadHeight(root, result.tuning);
     engine::ReadObjectFields(root["controller"], kControllerFields, result.tuning);
+    engine::ReadObjectFields(root["arms"], kArmsFields, result.tuning.arms);
     // The crouched capsule must still hold both of its caps.
     if (2.f * result.tuning.radius > result.tuning.height.height_crouch) {
       root["controller"]["radius"].Error("must be at most half of height.height_crouch");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/entities/entity_types.h"
+#include "game/player/arms_physics_handler_player.h"
 #include "game/player/player_height_handler.h"
 #include "game/player/player_movement_state_system.h"
 
@@ -19,6 +20,7 @@ struct PlayerTuning {
   float recoverSpeed = 0.04f;   // fraction of maximum health per second
   PlayerMovementSettings movement;
   PlayerHeightSettings height;
+  ArmsPhysicsSettings arms;
   float radius = 0.35f;     // metres, of the movement capsule and the hit box
   float stepOffset = 0.3f;  // metres
   float slopeLimit = 45.f;  // degrees

@@ -26,6 +26,9 @@ TEST(PlayerTuning, ShippedFileLoadsCleanly) {
   EXPECT_FLOAT_EQ(r.tuning.movement.runStepLength, 0.32f);
   EXPECT_FLOAT_EQ(r.tuning.height.height_crouch, 1.2f);
   EXPECT_FLOAT_EQ(r.tuning.radius, 0.35f);
+  EXPECT_TRUE(r.tuning.arms.UseArmPhysic);
+  EXPECT_FLOAT_EQ(r.tuning.arms.aimImpulseFactor, 0.3f);
+  EXPECT_FLOAT_EQ(r.tuning.arms.reloadImpulseFactor, 0.5f);
 }
 
 TEST(PlayerTuning, BadValuesAreNamedAndKeepTheirDefaults) {
@@ -47,6 +50,8 @@ TEST(PlayerTuning, BadValuesAreNamedAndKeepTheirDefaults) {
        "data/actors/player.json: controller.radius: must be at most half of "
        "height.height_crouch (got 0.7)",
        true},
+      {R"("arms": {"aimImpulseFactor": -1}})",
+       "data/actors/player.json: arms.aimImpulseFactor: must be >= 0 (got -1)", true},
       {R"("movement": {"walkSpeed": 3}})",
        "data/actors/player.json: movement.walkSpeed: unknown key", false},
   };
@@ -62,6 +67,7 @@ TEST(PlayerTuning, BadValuesAreNamedAndKeepTheirDefaults) {
     EXPECT_FLOAT_EQ(r.tuning.movement.walkSpeedGrounded, 7.f);
     EXPECT_FLOAT_EQ(r.tuning.height.height_crouch, 1.2f);
     EXPECT_FLOAT_EQ(r.tuning.radius, 0.35f);
+    EXPECT_FLOAT_EQ(r.tuning.arms.aimImpulseFactor, 0.3f);
   }
 }
 
