@@ -110,9 +110,12 @@ named_exception() {
       "game/resources/placeholder_prefabs.cpp game/items/item_manager.h" | \
       "game/resources/placeholder_prefabs.cpp game/items/definition_loader.h" | \
       "game/resources/placeholder_prefabs.cpp game/entities/battle_command_manager.h" | \
+      "game/resources/placeholder_prefabs.cpp game/enemies/level_enemies.h" | \
       "game/resources/game_asset_kinds.cpp game/items/definition_loader.h") return 0 ;;
     # The level's gun prefab builds the player's gun component on the model.
     "game/resources/placeholder_prefabs.cpp game/player/weapon_projectile.h") return 0 ;;
+    # The brain asks the battle manager whether its target is dead, as the design names.
+    "game/enemies/enemy_brain.cpp game/entities/battle_command_manager.h") return 0 ;;
     # The muzzle takes its impact effects from the pools, found by their catalogue names.
     "game/player/muzzle_handler_player.cpp game/resources/pool_manager.h" | \
       "game/player/muzzle_handler_player.cpp game/resources/resource_load_manager.h") return 0 ;;

@@ -28,7 +28,7 @@ dtCrowdAgentParams CrowdAgentParams(float radius, float height, float accelerati
   params.height = height;
   params.maxAcceleration = acceleration;
   params.maxSpeed = steeringSpeed;
-  params.collisionQueryRange = radius * 12.f;
+  params.collisionQueryRange = radius * kCollisionQueryRadii;
   params.pathOptimizationRange = radius * 30.f;
   params.separationWeight = 2.f;
   params.updateFlags = updateFlags;

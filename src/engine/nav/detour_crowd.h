@@ -19,6 +19,9 @@ inline constexpr unsigned char kHaltedFlags = DT_CROWD_SEPARATION;
 /// crowd takes it from here, so the comparison stays like for like.
 dtObstacleAvoidanceParams CrowdAvoidanceParams();
 
+/// Agent radii within which the crowd looks for neighbours to avoid and keep apart from.
+inline constexpr float kCollisionQueryRadii = 12.f;
+
 /// Crowd parameters for an agent of `radius` and `height` (metres) steering at up to
 /// `steeringSpeed` (m/s, 0 when halted) with `acceleration` (m/s²).
 dtCrowdAgentParams CrowdAgentParams(float radius, float height, float acceleration,

@@ -20,6 +20,10 @@ class NavMeshAgent final : public Component {
  public:
   /// An agent stops once this close to its path's end, even with a smaller stoppingDistance.
   static constexpr float kArrivalDistance = 0.05f;  // metres
+  /// Ends closer than this count as one point when agents crowd onto it.
+  static constexpr float kSharedEndDistance = 0.25f;  // metres
+  /// Bodies this much farther apart than their radii still count as touching in a crowd.
+  static constexpr float kCrowdContactSlack = 0.15f;  // metres
 
   /// Computes the path from the agent's position to `target` (snapped to the navmesh) and
   /// starts following it unless stopped. An unreachable target gives the partial path to the
@@ -39,6 +43,11 @@ class NavMeshAgent final : public Component {
   NavPathStatus pathStatus() const { return m_PathStatus; }
   /// Metres along the path from the agent to the path's end; 0 without a path.
   float remainingDistance() const;
+  /// Has stopped at its path's end: within the stopping distance of it, or, where several
+  /// agents were sent to one point, against another that has arrived there (only one body fits
+  /// on a point). Cleared by the next SetDestination or ResetPath. remainingDistance stays
+  /// the honest distance either way.
+  bool hasArrived() const { return m_HasPath && m_Arrived; }
   /// World velocity in metres per second, as of the last navigation step.
   const glm::vec3& velocity() const { return m_Velocity; }
   /// On a navmesh and placed on a polygon.
@@ -97,6 +106,7 @@ class NavMeshAgent final : public Component {
   bool m_Arrived = false;
   bool m_OffMeshReported = false;  // warned that it is off the navmesh since last placed on it
   bool m_FinalApproach = false;    // near the path's end: steering straight, without avoidance
+  float m_StalledSeconds = 0.f;    // seconds steering without getting anywhere
 };
 
 }  // namespace engine

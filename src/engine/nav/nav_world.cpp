@@ -30,6 +30,11 @@ constexpr int kQueryNodes = 4096;             // search nodes of the shared quer
 constexpr float kTeleportDistanceSq = 1e-6f;  // square metres the object may drift unseen
 constexpr float kTurnMinSpeedSq = 1e-4f;      // below 1 cm/s there is no heading to turn to
 constexpr float kFinalApproachRadii = 4.f;    // agent radii from the end where avoidance stops
+// A crowd settles in rings about its point; an agent farther than this along its path is still
+// on its way, whoever it touches.
+constexpr float kCrowdedArrivalReach = 4.f;  // metres
+constexpr float kStallSpeed = 0.15f;         // metres per second: pushing without getting on
+constexpr float kCrowdStallSeconds = 0.5f;   // seconds of pushing that count as blocked
 
 glm::vec3 ToVec(const float* p) {
   return {p[0], p[1], p[2]};
@@ -325,6 +330,7 @@ bool NavWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& target) {
 
   agent.m_HasPath = true;
   agent.m_Arrived = false;
+  agent.m_StalledSeconds = 0.f;
   agent.m_PathStatus = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
   agent.m_RemainingDistance = MeasureRemaining(agent);
   agent.m_RemainingExact = true;
@@ -469,6 +475,57 @@ void NavWorld::Step(float deltaTime) {
       transform->SetPosition(position);
     }
   }
+  SettleCrowdedArrivals(deltaTime);
+}
+
+void NavWorld::SettleCrowdedArrivals(float deltaTime) {
+  for (const Handle<NavMeshAgent>& handle : m_Agents) {
+    NavMeshAgent* agent = handle.Get();
+    if (agent == nullptr) continue;
+    const bool pressing =
+        agent->m_CrowdIndex >= 0 && agent->SteeringSpeed() > 0.f &&
+        glm::dot(agent->m_Velocity, agent->m_Velocity) < kStallSpeed * kStallSpeed;
+    agent->m_StalledSeconds = pressing ? agent->m_StalledSeconds + deltaTime : 0.f;
+  }
+  // Arrival spreads outward ring by ring, one ring per pass; a pass that settles nobody ends it.
+  bool settled = true;
+  while (settled) {
+    settled = false;
+    for (const Handle<NavMeshAgent>& handle : m_Agents) {
+      NavMeshAgent* agent = handle.Get();
+      if (agent == nullptr || agent->m_CrowdIndex < 0 || !agent->m_HasPath || agent->m_Arrived ||
+          agent->m_RemainingDistance > kCrowdedArrivalReach) {
+        continue;
+      }
+      for (const Handle<NavMeshAgent>& otherHandle : m_Agents) {
+        const NavMeshAgent* other = otherHandle.Get();
+        if (other == nullptr || other == agent || !BlockedBy(*agent, *other)) continue;
+        agent->m_Arrived = true;
+        ApplyParams(*agent);
+        settled = true;
+        break;
+      }
+    }
+  }
+}
+
+bool NavWorld::BlockedBy(const NavMeshAgent& agent, const NavMeshAgent& other) const {
+  if (other.m_CrowdIndex < 0 || !other.m_HasPath) return false;
+  const glm::vec3 ends = other.m_Destination - agent.m_Destination;
+  constexpr float kShared = NavMeshAgent::kSharedEndDistance;
+  if (glm::dot(ends, ends) > kShared * kShared) return false;
+  const glm::vec3 apart = other.m_LastPosition - agent.m_LastPosition;
+  const float apartSq = glm::dot(apart, apart);
+  const float touch = agent.m_Radius + other.m_Radius + NavMeshAgent::kCrowdContactSlack;
+  if (apartSq <= touch * touch) {
+    // Against one already there, or both reaching over the point: neither gets any closer.
+    if (other.m_Arrived) return true;
+    if (agent.m_RemainingDistance <= touch && other.m_RemainingDistance <= touch) return true;
+  }
+  // Kept off by the others' separation without touching: it has pushed for a while, and one of
+  // them is within the range the crowd keeps it apart from.
+  const float keptApart = agent.m_Radius * detail::kCollisionQueryRadii;
+  return agent.m_StalledSeconds >= kCrowdStallSeconds && apartSq <= keptApart * keptApart;
 }
 
 }  // namespace engine

@@ -115,6 +115,9 @@ class NavWorld {
   // last MeasureRemaining kept past them.
   float ReadRemaining(const NavMeshAgent& agent) const;
   bool IsWalking(const NavMeshAgent& agent) const;
+  // Agents held off a point by others sent to the same point arrive where they stand.
+  void SettleCrowdedArrivals(float deltaTime);
+  bool BlockedBy(const NavMeshAgent& agent, const NavMeshAgent& other) const;
   bool InstallNavMesh(const std::vector<std::uint8_t>& tile);
 
   static inline NavWorld* s_Current = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
+#include "game/enemies/level_enemies.h"
 #include "game/entities/battle_command_manager.h"
 #include "game/items/definition_loader.h"
 #include "game/items/item_data_so.h"
@@ -165,9 +166,10 @@ void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
     root.AddComponent<LevelNavMesh>();
     return true;
   });
-  for (const char* name : {"PlayerSpawn", "Mercenary", "Zombie", "PatrolRoute", "CrackObj_Mission",
-                           "ExtractionPoint_Mission", "FX_GreenFlareSmoke", "GameSequenceManager",
-                           "ScenePropGenManager"}) {
+  LevelEnemies::Register(prefabs);
+  for (const char* name :
+       {"PlayerSpawn", "Mercenary", "Zombie", "CrackObj_Mission", "ExtractionPoint_Mission",
+        "FX_GreenFlareSmoke", "GameSequenceManager", "ScenePropGenManager"}) {
     prefabs.Register(name, BuildMarker);
   }
 }

@@ -379,4 +379,28 @@ TEST_F(NavAgents, SteadyWalkingAllocatesNothing) {
   EXPECT_GT(walking, 600 * 32 / 2) << "most agents walk most of the time";
 }
 
+// Only one body fits on a point: the others stop against those already there and must still
+// count as arrived, or whoever waits for them to arrive waits for ever.
+TEST_F(NavAgents, AgentsSentToOnePointAllArrive) {
+  const glm::vec3 point{10.f, 0.f, 8.f};
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 6; ++i) {
+    const float angle = static_cast<float>(i) * 1.047f;
+    agents.push_back(Spawn(point + glm::vec3(6.f * std::cos(angle), 0.f, 6.f * std::sin(angle))));
+    ASSERT_TRUE(agents.back()->SetDestination(point));
+  }
+  for (int i = 0; i < 60 * 8; ++i) engine.Tick();
+  for (const NavMeshAgent* agent : agents) {
+    SCOPED_TRACE(agent->remainingDistance());
+    EXPECT_TRUE(agent->hasArrived());
+    EXPECT_LT(agent->remainingDistance(), 2.f) << "they stand in a ring about the point";
+    EXPECT_LT(glm::length(agent->velocity()), 0.2f) << "arrived agents stand still";
+  }
+  // A new destination sets them walking again.
+  ASSERT_TRUE(agents.front()->SetDestination(nav_test::kSouth));
+  EXPECT_FALSE(agents.front()->hasArrived());
+  for (int i = 0; i < 60 * 10 && !agents.front()->hasArrived(); ++i) engine.Tick();
+  EXPECT_LT(agents.front()->remainingDistance(), 0.1f);
+}
+
 }  // namespace
