@@ -112,6 +112,8 @@ named_exception() {
       "game/resources/placeholder_prefabs.cpp game/entities/battle_command_manager.h" | \
       "game/resources/placeholder_prefabs.cpp game/enemies/level_enemies.h" | \
       "game/resources/game_asset_kinds.cpp game/items/definition_loader.h") return 0 ;;
+    # The level's enemy prefabs build the enemy's body.
+    "game/resources/placeholder_prefabs.cpp game/enemies/enemy_factory.h") return 0 ;;
     # The level's gun prefab builds the player's gun component on the model.
     "game/resources/placeholder_prefabs.cpp game/player/weapon_projectile.h") return 0 ;;
     # The brain asks the battle manager whether its target is dead, as the design names.

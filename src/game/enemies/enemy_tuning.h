@@ -54,8 +54,8 @@ struct ZombieAttackTuning {
 struct MercenAttackTuning {
   float fireRange = 40.f;   // metres
   float inaccuracy = 0.6f;  // about the metres a shot misses by at the target, effective 0..1
-  glm::vec3 muzzleOffset{0.22f, 1.35f, 0.65f};  // metres from the feet, in the enemy's frame
-  std::string muzzleFx;                         // pooled flash effect, by catalogue name
+  glm::vec3 muzzleOffset{0.18f, 1.3f, 1.1f};  // metres from the feet, in the enemy's frame
+  std::string muzzleFx;                       // pooled flash effect, by catalogue name
   EnemySoundTuning atkAudio;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
+#include "game/enemies/enemy_factory.h"
 #include "game/enemies/level_enemies.h"
 #include "game/entities/battle_command_manager.h"
 #include "game/items/definition_loader.h"
@@ -37,6 +38,13 @@ bool BuildPooledPlaceholder(engine::GameObject& root, const engine::JsonValue&) 
 }
 
 bool BuildImpactEffect(engine::GameObject& root, const engine::JsonValue& params) {
+  params.WarnUnknownKeys({"returnSeconds", "muzzleFlash"});
+  // A flash bursts each time its copy is handed out; its look is the same every run.
+  if (params.GetBool("muzzleFlash", false)) {
+    root.AddComponent<engine::ParticleSystem>(
+        engine::particle_presets::MuzzleFlash(),
+        engine::Random::Derive(engine::Engine::RunSeed(), "PooledMuzzleFlash"), true);
+  }
   auto* effect = root.AddComponent<PooledEffect>();
   effect->returnSeconds =
       params.GetFloat("returnSeconds", effect->returnSeconds, engine::JsonRange::GreaterThan(0));
@@ -162,6 +170,7 @@ void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
   prefabs.Register(std::string(kGreyboxBox), BuildGreyboxBox);
   KillVolume::Register(prefabs);
   BattleCommandManager::Register(prefabs);
+  EnemyPrefabs::Register(prefabs);
   prefabs.Register("LevelNavMesh", [](engine::GameObject& root, const engine::JsonValue&) {
     root.AddComponent<LevelNavMesh>();
     return true;
