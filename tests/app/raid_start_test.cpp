@@ -55,7 +55,8 @@ TEST(RaidStart, StartRaidLoadsTheMenuThenTheLevelAndTheReportSaysSo) {
   EXPECT_EQ(profile.GetInt("reviveCredit", -1), 1);
   ASSERT_EQ(profile["backpack"].Size(), 2u);
   EXPECT_EQ(profile["backpack"][0].GetString("item", ""), "AmmoPack_45ACP");
-  EXPECT_EQ(profile["backpack"][0].GetInt("count", 0), 60);
+  // The geared pistol loaded its first magazine from the kit's 60 rounds.
+  EXPECT_EQ(profile["backpack"][0].GetInt("count", 0), 60 - 7);
   EXPECT_EQ(document.ErrorCount(), 0);
 }
 

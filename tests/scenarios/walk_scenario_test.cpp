@@ -64,7 +64,7 @@ PlayerAt RunWalk(int frames) {
   at.heightState = player.GetString("heightState", "");
   at.capsuleHeight = player.GetFloat("capsuleHeight", 0.f);
   EXPECT_FLOAT_EQ(player.GetFloat("health", 0.f), player.GetFloat("maxHealth", -1.f));
-  EXPECT_EQ(player.GetString("equipState", ""), "Equip");
+  EXPECT_EQ(player.GetString("equipState", ""), "Idle") << "the first gun is drawn";
   return at;
 }
 

@@ -118,13 +118,15 @@ const WeaponDataSO* WeaponStorage::PickGun(const WeaponDataSO* tWeaponData,
   std::unique_ptr<WeaponInstance>& slot =
       gearWeaponInstanceList[static_cast<std::size_t>(curGearIdx)];
   if (IWeaponEquipment* comp = slot->WeaponComp()) comp->OnDrop();
-  const WeaponDataSO* givenUp = slot->WeaponData();
-  engine::GameObject::Destroy(slot->WeaponGo());
+  // The given-up gun lives until the player has let go of it: gearing the new one unhooks the
+  // player's listeners from the old gun, which must still be there to unhook them from.
+  std::unique_ptr<WeaponInstance> givenUpGun = std::move(slot);
   slot = std::move(instance);
   RefreshInstanceView();
   GearUpCurWeapon();
+  engine::GameObject::Destroy(givenUpGun->WeaponGo());
   if (picked != nullptr) *picked = true;
-  return givenUp;
+  return givenUpGun->WeaponData();
 }
 
 void WeaponStorage::SwapGun() {

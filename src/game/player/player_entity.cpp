@@ -10,12 +10,27 @@
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/items/i_weapon_equipment.h"
 #include "game/items/weapon_instance.h"
+#include "game/player/anim_handler_player.h"
 #include "game/player/arms_physics_handler_player.h"
+#include "game/player/equip_states_system_player.h"
+#include "game/player/equipment_handler_player.h"
 #include "game/player/muzzle_handler_player.h"
 #include "game/player/player_camera.h"
+#include "game/player/player_inventory_handler.h"
 #include "game/player/player_movement_state_system.h"
 
 namespace game {
+namespace {
+
+// Points `reference` at `component` when it is of the reference's type.
+template <class T>
+bool FillReference(EntityComponent* component, engine::Handle<T>& reference) {
+  auto* typed = dynamic_cast<T*>(component);
+  if (typed != nullptr) reference = engine::Handle<T>::From(typed);
+  return typed != nullptr;
+}
+
+}  // namespace
 
 void PlayerEntity::Awake() {
   InitFSM();
@@ -92,6 +107,22 @@ ArmsPhysicsHandler_Player* PlayerEntity::PhysicHandler() const {
   return physicHandler.Get();
 }
 
+EquipStatesSystem_Player* PlayerEntity::EquipStatesSystem() const {
+  return equipStatesSystem.Get();
+}
+
+EquipmentHandler_Player* PlayerEntity::EquipmentHandler() const {
+  return equipmentHandler.Get();
+}
+
+AnimHandler_Player* PlayerEntity::AnimHandler() const {
+  return animHandler.Get();
+}
+
+PlayerInventoryHandler* PlayerEntity::PlayerInventoryHandler() const {
+  return playerInventoryHandler.Get();
+}
+
 void PlayerEntity::ClearInputPulses() {
   JumpButtonDown = false;
   CrouchButtonDown = false;
@@ -104,15 +135,10 @@ void PlayerEntity::ClearInputPulses() {
 void PlayerEntity::RegisterComponent() {
   for (const auto& entry : entityCompList) {
     EntityComponent* component = entry.Get();
-    if (auto* movement = dynamic_cast<PlayerMovementStateSystem*>(component)) {
-      movementSystem = engine::Handle<PlayerMovementStateSystem>::From(movement);
-    } else if (auto* camera = dynamic_cast<game::PlayerCamera*>(component)) {
-      playerCamera = engine::Handle<game::PlayerCamera>::From(camera);
-    } else if (auto* muzzle = dynamic_cast<MuzzleHandler_Player*>(component)) {
-      muzzleHandler = engine::Handle<MuzzleHandler_Player>::From(muzzle);
-    } else if (auto* arms = dynamic_cast<ArmsPhysicsHandler_Player*>(component)) {
-      physicHandler = engine::Handle<ArmsPhysicsHandler_Player>::From(arms);
-    }
+    FillReference(component, movementSystem) || FillReference(component, playerCamera) ||
+        FillReference(component, muzzleHandler) || FillReference(component, equipStatesSystem) ||
+        FillReference(component, equipmentHandler) || FillReference(component, animHandler) ||
+        FillReference(component, playerInventoryHandler) || FillReference(component, physicHandler);
   }
 }
 
@@ -129,12 +155,19 @@ void PlayerEntity::RegisterWeapon(const WeaponDataSO* gd, WeaponInstance* wi) {
   // The order of these is the order of each shot's steps after the gun's own.
   if (game::PlayerCamera* camera = playerCamera.Get()) camera->RegisterWeapon(wi);
   if (MuzzleHandler_Player* muzzle = muzzleHandler.Get()) muzzle->RegisterWeapon(wi);
+  if (game::EquipStatesSystem_Player* states = equipStatesSystem.Get()) states->RegisterWeapon();
+  if (AnimHandler_Player* anim = animHandler.Get()) anim->RegisterWeapon();
+  if (game::EquipmentHandler_Player* equipment = equipmentHandler.Get())
+    equipment->RegisterWeapon();
 }
 
 void PlayerEntity::UnregisterWeapon() {
   UnlistenWeapon();
   if (game::PlayerCamera* camera = playerCamera.Get()) camera->UnRegisterWeapon();
   if (MuzzleHandler_Player* muzzle = muzzleHandler.Get()) muzzle->UnregisterWeapon();
+  if (AnimHandler_Player* anim = animHandler.Get()) anim->UnregisterWeapon();
+  if (game::EquipmentHandler_Player* equipment = equipmentHandler.Get())
+    equipment->UnregisterWeapon();
 }
 
 void PlayerEntity::UnlistenWeapon() {

@@ -20,9 +20,13 @@ class Transform;
 namespace game {
 
 class ArmsPhysicsHandler_Player;
+class AnimHandler_Player;
+class EquipStatesSystem_Player;
+class EquipmentHandler_Player;
 class IWeaponEquipment;
 class MuzzleHandler_Player;
 class PlayerCamera;
+class PlayerInventoryHandler;
 class PlayerMovementStateSystem;
 class WeaponDataSO;
 class WeaponInstance;
@@ -62,6 +66,10 @@ class PlayerEntity : public Entity {
   game::PlayerCamera* PlayerCamera() const;
   MuzzleHandler_Player* MuzzleHandler() const;
   ArmsPhysicsHandler_Player* PhysicHandler() const;
+  game::EquipStatesSystem_Player* EquipStatesSystem() const;
+  game::EquipmentHandler_Player* EquipmentHandler() const;
+  AnimHandler_Player* AnimHandler() const;
+  game::PlayerInventoryHandler* PlayerInventoryHandler() const;
 
   /// Drops this frame's presses and releases, so each lasts one machine update. The entity calls
   /// it after its own update; an input lock calls it so a press made before the lock cannot fire
@@ -72,10 +80,11 @@ class PlayerEntity : public Entity {
   /// replaces an earlier one). Part of assembling the player, before its first frame.
   void RegisterComponent();
   /// Makes `wi` the gun in hand, hears its trigger and backpack refresh, and hands it to the
-  /// camera and then the muzzle, so a shot's recoil step runs before its hit-scan.
+  /// camera, the muzzle, the hands' machine, the arm animation and the equipment handler, in
+  /// that order, so a shot's recoil step runs before its hit-scan and the shot's clip last.
   void RegisterWeapon(const WeaponDataSO* gd, WeaponInstance* wi);
-  /// Stops hearing the gun in hand and takes it from the camera and the muzzle; the gun stays
-  /// recorded until the next RegisterWeapon.
+  /// Stops hearing the gun in hand and takes it from the camera, the muzzle, the arm animation
+  /// and the equipment handler; the gun stays recorded until the next RegisterWeapon.
   void UnregisterWeapon();
 
   void InitFSM();
@@ -155,6 +164,10 @@ class PlayerEntity : public Entity {
   engine::Handle<game::PlayerCamera> playerCamera;
   engine::Handle<MuzzleHandler_Player> muzzleHandler;
   engine::Handle<ArmsPhysicsHandler_Player> physicHandler;
+  engine::Handle<game::EquipStatesSystem_Player> equipStatesSystem;
+  engine::Handle<game::EquipmentHandler_Player> equipmentHandler;
+  engine::Handle<AnimHandler_Player> animHandler;
+  engine::Handle<game::PlayerInventoryHandler> playerInventoryHandler;
   HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 

@@ -12,10 +12,12 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "game/player/arms_animators.h"
 #include "game/player/muzzle_handler_player.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_entity.h"
 #include "game/player/player_factory.h"
+#include "game/player/player_hands_factory.h"
 #include "game/player/player_input.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
@@ -36,7 +38,8 @@ void RaidPlayerSpawn::Awake() {
   body->SetLocalEulerAngles({0.f, transform()->eulerAngles().y, 0.f});
 }
 
-PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::vec3& feet) {
+PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::vec3& feet,
+                                         std::shared_ptr<const ArmsAnimators> arms) {
   PlayerEntity* player = BuildPlayer(tuning, feet);
   if (player == nullptr) return nullptr;
   engine::GameObject* root = player->gameObject();
@@ -68,6 +71,8 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   if (std::find(list.begin(), list.end(), inputEntry) == list.end()) {
     list.insert(list.begin(), inputEntry);
   }
+  // The hands take the first gun when they start, before the muzzle, which needs one in hand.
+  BuildPlayerHands(*player, *view->transform(), std::move(arms));
   list.push_back(engine::Handle<EntityComponent>::From(muzzle));
   if (std::find(list.begin(), list.end(), lookEntry) == list.end()) list.push_back(lookEntry);
   player->RegisterComponent();
@@ -91,23 +96,27 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   struct Data {
     PlayerTuning tuning;
     RaidControlsLayout controls;
+    std::shared_ptr<const ArmsAnimators> arms;
   };
   auto data = std::make_shared<Data>();
   const PlayerTuningResult tuning = PlayerTuningLoader::Load(dataFolder / kPlayerFile);
   data->tuning = tuning.tuning;
   data->controls = RaidControlsLayout::Load(dataFolder / kControlsFile);
+  const ArmsAnimators::LoadResult arms = ArmsAnimators::Load(dataFolder);
+  data->arms = arms.animators;
   prefabs.Register(
       std::string(kSpawnPrefab), [data](engine::GameObject& root, const engine::JsonValue&) {
         // Per-frame steps run in creation order: the controls first, so the input reads this
         // frame's touches rather than the last frame's.
         BuildRaidCanvas(data->controls);
-        PlayerEntity* player = BuildRaidPlayer(data->tuning, glm::vec3(0.f));
+        PlayerEntity* player = BuildRaidPlayer(data->tuning, glm::vec3(0.f), data->arms);
         if (player == nullptr) return false;
         root.AddComponent<RaidPlayerSpawn>()->player = engine::Handle<PlayerEntity>::From(player);
         root.AddComponent<RaidLevelDressing>();
         return true;
       });
-  const bool valid = tuning.IsValid() && data->controls.errorCount == 0;
+  const bool valid =
+      tuning.IsValid() && data->controls.errorCount == 0 && arms.errorCount == 0;
   if (!valid) engine::Log::Error("RaidScene: the player's data has errors; no raid will start");
   return valid;
 }

@@ -20,6 +20,7 @@ class Transform;
 
 namespace game {
 
+class ArmsAnimators;
 class PlayerEntity;
 
 /// Marks where the player enters the level. The player is built with the level, so its input
@@ -44,13 +45,15 @@ class RaidScene {
   static constexpr std::string_view kPlayerFile = "actors/player.json";
   static constexpr float kCameraFieldOfView = 70.f;  // degrees, vertical
 
-  /// Reads the player's tuning and the controls' layout from `dataFolder` and registers the
-  /// spawn prefab. False (logged) when either file had errors: a raid must not start then.
+  /// Reads the player's tuning, the controls' layout and the arms' animators from `dataFolder`
+  /// and registers the spawn prefab. False (logged) when any had errors: a raid must not start
+  /// then.
   static bool Register(engine::PrefabRegistry& prefabs, const std::filesystem::path& dataFolder);
 
-  /// The player with its input and camera, at `feet`, in the scene being built (or the active
-  /// one). nullptr without a running engine.
-  static PlayerEntity* BuildRaidPlayer(const PlayerTuning& tuning, const glm::vec3& feet);
+  /// The player with its input, camera and hands, at `feet`, in the scene being built (or the
+  /// active one). nullptr without a running engine. Without `arms` the hands play nothing.
+  static PlayerEntity* BuildRaidPlayer(const PlayerTuning& tuning, const glm::vec3& feet,
+                                       std::shared_ptr<const ArmsAnimators> arms = nullptr);
   /// The raid's screen canvas with the touch controls and the crosshair, with an event system
   /// when none is running.
   static engine::GameObject* BuildRaidCanvas(const RaidControlsLayout& layout);

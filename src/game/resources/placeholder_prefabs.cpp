@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/prefab_registry.h"
 #include "engine/assets/scene_file.h"
 #include "engine/base/json.h"
@@ -53,9 +54,9 @@ bool BuildImpactEffect(engine::GameObject& root, const engine::JsonValue& params
   return true;
 }
 
-// A held gun: the grip pivot the arms turn about and a flash at the barrel; the gun component
-// takes its definition when the holster builds it. The flash draws from its own stream so it
-// looks the same every run.
+// A held gun: the grip pivot the arms turn about, a flash at the barrel and the model's animator;
+// the gun component takes its definition when the holster builds it. The flash draws from its
+// own stream so it looks the same every run.
 bool BuildGun(engine::GameObject& root, const engine::JsonValue& params) {
   params.WarnUnknownKeys({"weapon"});
   auto* gun = root.AddComponent<WeaponProjectile>();
@@ -68,6 +69,8 @@ bool BuildGun(engine::GameObject& root, const engine::JsonValue& params) {
       engine::particle_presets::MuzzleFlash(),
       engine::Random::Derive(engine::Engine::RunSeed(), flashStream));
   gun->muzzleFireFx = engine::Handle<engine::ParticleSystem>::From(flash);
+  // The hands give it the gun's clips when it is taken in hand.
+  gun->weaponAnim = engine::Handle<engine::Animator>::From(root.AddComponent<engine::Animator>());
   return true;
 }
 

@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "engine/base/data_folder.h"
+#include "engine/base/json.h"
+#include "game/items/definition_loader.h"
+#include "support/run_capture.h"
+
+namespace {
+
+const std::filesystem::path kReplay = std::filesystem::path(EXFIL_SOURCE_DATA_DIR) / "replays" /
+                                      "fire_and_reload.jsonl";
+constexpr int kKitRounds = 60;  // the first-run profile's pistol rounds
+
+struct ReplayRun {
+  int magazine = -1;
+  int reserve = -1;
+  int shotsFired = -1;
+  std::string name, equipState;
+  std::vector<long long> shotFrames;  // of the trace's gun-shot events
+};
+
+/// The replay holds the touch fire button from frame 200 to 400 and taps reload at 460.
+ReplayRun RunReplay(int frames) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("exfil_fire_" + std::to_string(frames));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string report = (dir / "r.json").string();
+  const std::string trace = (dir / "t.jsonl").string();
+  const std::string save = (dir / "save").string();
+  const std::string frameCount = std::to_string(frames);
+  app::ParseResult parsed = app::ParseCommandLine(
+      {"--headless", "--start-raid", "--replay", kReplay.c_str(), "--report", report.c_str(),
+       "--trace", trace.c_str(), "--frames", frameCount.c_str(), "--data-dir", save.c_str()});
+  ReplayRun run;
+  if (!parsed.options) {
+    ADD_FAILURE() << parsed.error;
+    return run;
+  }
+  int status = -1;
+  const std::string text = testing_support::RunAndCapture(*parsed.options, status);
+  engine::DataFolder::SetOverride({});
+  EXPECT_EQ(status, 0) << text;
+
+  engine::JsonDocument document;
+  if (!document.Load(report, "r.json")) {
+    ADD_FAILURE() << "no report";
+    return run;
+  }
+  const engine::JsonValue weapon = document.Root()["weapon"];
+  run.name = weapon.GetString("name", "");
+  run.magazine = weapon.GetInt("magazine", -1);
+  run.reserve = weapon.GetInt("reserve", -1);
+  run.shotsFired = weapon.GetInt("shotsFired", -1);
+  run.equipState = weapon.GetString("equipState", "");
+
+  std::ifstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"member\":\"GunShotOccurs\"") == std::string::npos) continue;
+    engine::JsonDocument event;
+    if (event.Parse(line, "t.jsonl")) run.shotFrames.push_back(event.Root().GetInt("frame", -1));
+  }
+  return run;
+}
+
+TEST(FireReloadScenario, AHeldTriggerEmptiesThePistolAndAReloadRefillsItFromTheBackpack) {
+  const game::DefinitionSet definitions =
+      game::DefinitionLoader::LoadFolder(EXFIL_SOURCE_DATA_DIR);
+  const game::WeaponDataSO* pistol = nullptr;
+  for (const auto& definition : definitions.weapons) {
+    if (definition->WeaponName() == game::WeaponNameE::M1911) pistol = definition.get();
+  }
+  ASSERT_NE(pistol, nullptr);
+  const int mag = pistol->magSize;
+  // One shot per burst pause, rounded up to whole frames and tried on the frame after it ends.
+  const long long spacing =
+      static_cast<long long>(std::ceil(std::max(60.f / pistol->fireRate, pistol->burstInterval) *
+                                       60.f - 1e-3f)) + 1;
+
+  const ReplayRun fired = RunReplay(440);
+  EXPECT_EQ(fired.name, "M1911");
+  EXPECT_EQ(fired.magazine, 0);
+  EXPECT_EQ(fired.reserve, kKitRounds - mag) << "firing never touches the reserve";
+  EXPECT_EQ(fired.shotsFired, mag);
+  EXPECT_EQ(fired.equipState, "Idle") << "the held trigger on an empty magazine asks nothing";
+  ASSERT_EQ(fired.shotFrames.size(), static_cast<std::size_t>(mag)) << "one trace line a shot";
+  EXPECT_EQ(fired.shotFrames.front(), 201) << "the press reaches the hands on the next frame";
+  for (std::size_t i = 1; i < fired.shotFrames.size(); ++i) {
+    EXPECT_EQ(fired.shotFrames[i] - fired.shotFrames[i - 1], spacing);
+  }
+
+  const ReplayRun midReload = RunReplay(500);
+  EXPECT_EQ(midReload.equipState, "Reload");
+  EXPECT_EQ(midReload.magazine, 0) << "before the magazine goes in";
+
+  // An empty magazine takes a full one; nothing was chambered.
+  const ReplayRun reloaded = RunReplay(700);
+  EXPECT_EQ(reloaded.magazine, mag);
+  EXPECT_EQ(reloaded.reserve, kKitRounds - 2 * mag);
+  EXPECT_EQ(reloaded.shotsFired, mag);
+  EXPECT_EQ(reloaded.equipState, "Idle");
+}
+
+}  // namespace
