@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/core/hubs/item_operation_message_hub.h"
+#include "game/player/arms_physics_handler_player.h"
 #include "game/player/equip_states_system_player.h"
 #include "game/player/player_inventory_handler.h"
 #include "hands_scene.h"
@@ -32,6 +33,8 @@ TEST_F(EquipmentStateMachineTest, TheFirstGunIsDrawnAtStartAndHeldWhenTheDrawEnd
   EXPECT_EQ(player->equipmentRoot.Get()->parent(), pivot);
   EXPECT_EQ(player->armsRoot.Get()->parent(), pivot);
   EXPECT_EQ(Gun()->transform()->parent(), player->equipmentRoot.Get());
+  ASSERT_NE(player->PhysicHandler(), nullptr);
+  EXPECT_EQ(player->PhysicHandler()->CurHandleT(), pivot) << "the arms' springs move the pivot";
 
   // The pistol's draw is 0.5 s: the hands are free on the update after it passes 0.99.
   int frames = 0;
