@@ -77,8 +77,11 @@ const JsonField<PlayerHeightSettings> kHeightFields[] = {
 };
 
 const JsonField<ArmsPhysicsSettings> kArmsFields[] = {
-    {"UseArmPhysic", &ArmsPhysicsSettings::UseArmPhysic, "whether footsteps sway the arms",
-     {}, kOptional},
+    {"UseArmPhysic",
+     &ArmsPhysicsSettings::UseArmPhysic,
+     "whether footsteps sway the arms",
+     {},
+     kOptional},
     {"normalImpulseFactor", &ArmsPhysicsSettings::normalImpulseFactor,
      "x footstep strength on the arms when neither aiming nor reloading", kNonNegative, kOptional},
     {"aimImpulseFactor", &ArmsPhysicsSettings::aimImpulseFactor,

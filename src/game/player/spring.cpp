@@ -23,8 +23,7 @@ void Spring::Init(engine::Transform* newHandleT) {
   if (SpringManager* manager = SpringManager::Instance()) manager->RegisterSpring(*this);
 }
 
-void Spring::RegisterSpringMovement(SpringMovementType sType,
-                                    const SpringMovementSetting& spring) {
+void Spring::RegisterSpringMovement(SpringMovementType sType, const SpringMovementSetting& spring) {
   SpringMovement* movement = Find(sType);
   if (movement == nullptr) {
     if (m_MovementCount == spirngDict.size()) return;  // one slot per type: cannot happen

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/base/quat.h"
 #include "engine/loop/engine.h"
