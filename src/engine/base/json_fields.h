@@ -83,8 +83,10 @@ void ReadNamedField(const JsonValue& object,
   out.*Member = ReadName(object, field.key, field.need, Names, out.*Member);
 }
 
-/// "[x, y, z]"; anything else is reported and leaves `out` as it was.
-inline void ReadVec3(const JsonValue& object, std::string_view key, JsonNeed need, glm::vec3& out) {
+/// "[x, y, z]", each within `range`; a list of another shape is reported and leaves `out` as it
+/// was, a number out of range is reported and read as 0.
+inline void ReadVec3(const JsonValue& object, std::string_view key, JsonNeed need,
+                     const JsonRange& range, glm::vec3& out) {
   if (need == JsonNeed::Optional && !object[key].Exists()) return;
   const JsonValue list = object.RequireArray(key);
   if (!list.Exists()) return;
@@ -93,8 +95,12 @@ inline void ReadVec3(const JsonValue& object, std::string_view key, JsonNeed nee
     return;
   }
   glm::vec3 value{0.f};
-  for (std::size_t i = 0; i < 3; ++i) value[static_cast<int>(i)] = list[i].AsFloat(0.f);
+  for (std::size_t i = 0; i < 3; ++i) value[static_cast<int>(i)] = list[i].AsFloat(0.f, range);
   out = value;
+}
+
+inline void ReadVec3(const JsonValue& object, std::string_view key, JsonNeed need, glm::vec3& out) {
+  ReadVec3(object, key, need, JsonRange::Any(), out);
 }
 
 template <class... F>
@@ -133,7 +139,7 @@ void ReadField(const JsonValue& object, const JsonField<Owner>& field, Owner& ou
                                           : object.GetString(key, out.*member);
                  },
                  [&](glm::vec3 Owner::*member) {
-                   json_fields_detail::ReadVec3(object, key, field.need, out.*member);
+                   json_fields_detail::ReadVec3(object, key, field.need, field.range, out.*member);
                  },
                  [&](typename JsonField<Owner>::Read read) { read(object, field, out); },
              },

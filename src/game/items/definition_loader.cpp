@@ -89,11 +89,13 @@ std::unique_ptr<ItemDataSO> ParseItem(const JsonValue& entry) {
 
 const JsonField<SpringMovementSetting> kSpringFields[] = {
     {"isAffectPos", &SpringMovementSetting::isAffectPos, "whether it moves the arms"},
+    // The arms stay on screen: a movement shifts them by less than a metre and turns them by
+    // less than a half turn.
     {"targetPosOffset", &SpringMovementSetting::targetPosOffset,
-     "[x, y, z] metres from the rest pose"},
+     "[x, y, z] metres from the rest pose", JsonRange::Between(-1, 1)},
     {"isAffectRot", &SpringMovementSetting::isAffectRot, "whether it turns the arms"},
     {"targetRotOffset", &SpringMovementSetting::targetRotOffset,
-     "[x, y, z] Euler degrees from the rest pose"},
+     "[x, y, z] Euler degrees from the rest pose", JsonRange::Between(-180, 180)},
     {"elastic", &SpringMovementSetting::elastic, "added to the release velocity per update",
      kNonNegative},
     // Both are divisors of the movement's progress.
@@ -121,6 +123,10 @@ void ReadSprings(const JsonValue& gun, const JsonField<WeaponDataSO>& field, Wea
   }
 }
 
+// Degrees of one shot's kick either way: beyond it the view would spin, and a spray's sums would
+// leave the float range.
+const JsonRange kKickRange = JsonRange::Between(-45, 45);
+
 void ReadSprayPattern(const JsonValue& gun, const JsonField<WeaponDataSO>& field,
                       WeaponDataSO& weapon) {
   const JsonValue pattern = gun.RequireArray(field.key);
@@ -131,7 +137,8 @@ void ReadSprayPattern(const JsonValue& gun, const JsonField<WeaponDataSO>& field
       point.Error("must be [x, y]");
       continue;
     }
-    weapon.sprayPattern.emplace_back(point[0].AsFloat(0.f), point[1].AsFloat(0.f));
+    weapon.sprayPattern.emplace_back(point[0].AsFloat(0.f, kKickRange),
+                                     point[1].AsFloat(0.f, kKickRange));
   }
   // A chambered reload holds magSize + 1 rounds and aimed fire reads one point past the kick.
   const std::size_t needed = static_cast<std::size_t>(std::max(weapon.magSize, 0)) + 2;

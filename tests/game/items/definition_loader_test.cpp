@@ -109,6 +109,14 @@ constexpr BadData kBadData[] = {
      "data/weapons.json: weapons[0].recoverCountInterval: must be > max(60 / fireRate, "
      "burstInterval) = 0.2 (got 0.1); gun skipped",
      true},
+    {"weapons.json", "[0.101, 1.8]", "[0.101, 1e30]",
+     "data/weapons.json: weapons[0].sprayPattern[0][1]: must be in [-45, 45] (got 1e+30); gun "
+     "skipped",
+     true},
+    {"weapons.json", "\"targetPosOffset\": [-0.1", "\"targetPosOffset\": [-3",
+     "data/weapons.json: weapons[0].springDict.Aim.targetPosOffset[0]: must be in [-1, 1] (got "
+     "-3); gun skipped",
+     true},
     {"weapons.json", "\"recoverSpeed\": 20", "\"recoverSpeed\": 0",
      "data/weapons.json: weapons[0].recoverSpeed: must be > 0 (got 0); gun skipped", true},
     {"weapons.json", "\"magSize\": 7", "\"magSize\": 10",
