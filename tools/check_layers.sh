@@ -112,8 +112,11 @@ named_exception() {
       "game/resources/placeholder_prefabs.cpp game/entities/battle_command_manager.h" | \
       "game/resources/placeholder_prefabs.cpp game/enemies/level_enemies.h" | \
       "game/resources/game_asset_kinds.cpp game/items/definition_loader.h") return 0 ;;
-    # The level's enemy prefabs build the enemy's body.
-    "game/resources/placeholder_prefabs.cpp game/enemies/enemy_factory.h") return 0 ;;
+    # The level's enemy prefabs build the enemy's body; the body finds its sounds and flash by
+    # catalogue name, and the mercenary takes its flash from the pools.
+    "game/resources/placeholder_prefabs.cpp game/enemies/enemy_factory.h" | \
+      "game/enemies/enemy_factory.cpp game/resources/resource_load_manager.h" | \
+      "game/enemies/enemy_attack_pattern_mercen.cpp game/resources/pool_manager.h") return 0 ;;
     # The level's gun prefab builds the player's gun component on the model.
     "game/resources/placeholder_prefabs.cpp game/player/weapon_projectile.h") return 0 ;;
     # The brain asks the battle manager whether its target is dead, as the design names.

@@ -20,12 +20,16 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
 #include "game/enemies/enemy_anim_ctrl.h"
+#include "game/enemies/enemy_attack_pattern_mercen.h"
+#include "game/enemies/enemy_attack_pattern_zombie.h"
+#include "game/enemies/enemy_brain.h"
 #include "game/enemies/enemy_entity.h"
 #include "game/enemies/enemy_pose_view.h"
 #include "game/enemies/enemy_tuning.h"
 #include "game/entities/damage_hit_box.h"
 #include "game/resources/game_layers.h"
 #include "game/resources/poolable_object.h"
+#include "game/resources/resource_load_manager.h"
 
 namespace game {
 
@@ -146,6 +150,47 @@ void AddModel(engine::GameObject& root, const EnemyKindTuning& tuning, const Ene
   }
 }
 
+// The catalogue's entry for `name`; nullptr (and said) when the loaded catalogue lacks it. With
+// no catalogue loaded at all (a bare test scene) the enemy is simply silent.
+const engine::AssetEntry* CatalogueEntry(const std::string& name) {
+  ResourceLoadManager* loader = ResourceLoadManager::Instance();
+  if (name.empty() || loader == nullptr) return nullptr;
+  const engine::AssetEntry* entry = loader->Catalog().FindByName(name);
+  if (entry == nullptr)
+    engine::Log::Warningf("Enemy: \"%s\" is not in the catalogue", name.c_str());
+  return entry;
+}
+
+std::string CatalogueGuid(const std::string& name) {
+  const engine::AssetEntry* entry = CatalogueEntry(name);
+  return entry != nullptr ? entry->guid.ToString(false) : std::string();
+}
+
+AudioClipConfig Sound(const EnemySoundTuning& sound) {
+  const engine::AssetEntry* entry = CatalogueEntry(sound.clip);
+  return {entry != nullptr ? entry->guid : engine::Guid{}, sound.volume};
+}
+
+engine::Handle<EntityComponent> AddAttackPattern(engine::GameObject& root,
+                                                 const EnemyKindTuning& tuning) {
+  if (tuning.attackPattern == EnemyAttackKind::Zombie) {
+    auto* zombie = root.AddComponent<EnemyAttackPattern_Zombie>();
+    zombie->atkRange = tuning.zombieAttack.atkRange;
+    zombie->atkAudio = Sound(tuning.zombieAttack.atkAudio);
+    return engine::Handle<EntityComponent>::From(zombie);
+  }
+  const MercenAttackTuning& shot = tuning.mercenAttack;
+  auto* mercen = root.AddComponent<EnemyAttackPattern_Mercen>();
+  mercen->fireRange = shot.fireRange;
+  mercen->inaccuracy = shot.inaccuracy;
+  mercen->muzzleFx = CatalogueGuid(shot.muzzleFx);
+  mercen->atkAudio = Sound(shot.atkAudio);
+  engine::GameObject* muzzle = engine::GameObject::Create("Muzzle", root.transform());
+  muzzle->transform()->SetLocalPosition(shot.muzzleOffset);
+  mercen->muzzlePos = muzzle->transform()->handle();
+  return engine::Handle<EntityComponent>::From(mercen);
+}
+
 }  // namespace
 
 EnemyEntity* BuildEnemy(engine::GameObject& root, const EnemyKindTuning& tuning,
@@ -181,6 +226,13 @@ EnemyEntity* BuildEnemy(engine::GameObject& root, const EnemyKindTuning& tuning,
   animCtrl->agent = engine::Handle<engine::NavMeshAgent>::From(agent);
   animCtrl->anim = engine::Handle<engine::Animator>::From(animator);
   enemy->entityCompList.push_back(engine::Handle<EntityComponent>::From(animCtrl));
+
+  auto* brain = root.AddComponent<EnemyBrain>();
+  static_cast<EnemyBrainSettings&>(*brain) = tuning.brain;
+  brain->agent = engine::Handle<engine::NavMeshAgent>::From(agent);
+  enemy->entityCompList.push_back(engine::Handle<EntityComponent>::From(brain));
+  enemy->entityCompList.push_back(AddAttackPattern(root, tuning));
+  enemy->RegisterComponent();
 
   AddHitBoxes(root, *enemy, scale);
   AddModel(root, tuning, look, animator, scale);

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "enemy_scene.h"
 #include "engine/anim/animator.h"
+#include "game/enemies/enemy_brain.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -15,11 +17,15 @@ namespace {
 using game::EnemyAnimCtrl;
 using game::EnemyBrainState;
 
-/// An enemy whose machine the test drives by hand, standing in for the brain.
+/// An enemy whose machine the test drives by hand, standing in for the brain: the brain is left
+/// out of the start order, so it never adds its transitions.
 class EnemyAnimCtrlTest : public enemy_test::EnemyScene {
  protected:
   game::EnemyEntity* Start(const char* kind, EnemyBrainState rest = EnemyBrainState::Patrol) {
     enemy = SpawnEnemy(kind);
+    std::erase_if(enemy->entityCompList, [](const engine::Handle<game::EntityComponent>& c) {
+      return dynamic_cast<game::EnemyBrain*>(c.Get()) != nullptr;
+    });
     Tick();  // born: the controller has registered its callbacks
     enemy->BrainFsm().SetDefaultState(rest);
     enemy->Attacking().AddListener({this, &EnemyAnimCtrlTest::CountHit});
