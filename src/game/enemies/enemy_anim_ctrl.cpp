@@ -1,7 +1,5 @@
 #include "game/enemies/enemy_anim_ctrl.h"
 
-#include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "engine/base/log.h"
@@ -16,15 +14,6 @@ using CoreFrame::FSM_Tamu::CallBackOps;
 
 constexpr int kBaseLayer = 0;
 constexpr int kAttackVariants = 2;  // "AttackPattern" picks variant 0 or 1
-
-// The attack state is current on the layer and its current cycle has got at least `threshold`
-// through, so a looping state passes again in every later cycle.
-bool CurStatePassed(const engine::Animator& animator, std::string_view state, float threshold) {
-  const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(kBaseLayer);
-  if (!info.IsName(state)) return false;
-  const float cycle = info.normalizedTime - std::floor(info.normalizedTime);
-  return cycle >= threshold;
-}
 
 }  // namespace
 
@@ -137,7 +126,8 @@ void EnemyAnimCtrl::OnEnterAttack() {
 void EnemyAnimCtrl::OnAttackUpdate() {
   engine::Animator* animator = Anim();
   if (animator == nullptr) return;
-  if (CurStatePassed(*animator, kAttackState, kAttackRestartTime)) {
+  if (AnimatorUtil_Custom::GetCurStatePassed(animator, kAttackState, kAttackRestartTime,
+                                             kBaseLayer)) {
     animator->Play(kAttackState, kBaseLayer, 0.f);
     DrawAttackPattern(*animator);
   }

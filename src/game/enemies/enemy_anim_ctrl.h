@@ -7,6 +7,7 @@
 #include "engine/base/random.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/handle.h"
+#include "game/core/animator_util_custom.h"
 #include "game/enemies/enemy_entity.h"
 #include "game/enemies/enemy_types.h"
 #include "game/entities/enemy_component.h"
@@ -25,12 +26,12 @@ namespace game {
 /// missing agent or animator is reported once and the callbacks that need it do nothing.
 class EnemyAnimCtrl final : public EnemyComponent, public engine::IAnimationEventReceiver {
  public:
-  static constexpr int Rest_HASH = engine::Animator::StringToHash("Rest");
-  static constexpr int Chase_HASH = engine::Animator::StringToHash("Chase");
-  static constexpr int MoveSpeed_HASH = engine::Animator::StringToHash("MoveSpeed");
-  static constexpr int Attack_HASH = engine::Animator::StringToHash("Attack");
-  static constexpr int AttackPattern_HASH = engine::Animator::StringToHash("AttackPattern");
-  static constexpr int Dead_HASH = engine::Animator::StringToHash("Dead");
+  static inline const int Rest_HASH = AnimatorUtil_Custom::GetAnimHash("Rest");
+  static inline const int Chase_HASH = AnimatorUtil_Custom::GetAnimHash("Chase");
+  static inline const int MoveSpeed_HASH = AnimatorUtil_Custom::GetAnimHash("MoveSpeed");
+  static inline const int Attack_HASH = AnimatorUtil_Custom::GetAnimHash("Attack");
+  static inline const int AttackPattern_HASH = AnimatorUtil_Custom::GetAnimHash("AttackPattern");
+  static inline const int Dead_HASH = AnimatorUtil_Custom::GetAnimHash("Dead");
   static constexpr std::string_view kAttackState = "Attack";
   static constexpr std::string_view kAttackHitEvent = "OnAttackHit";
   /// Fraction of the attack cycle at which the attack restarts with a new variant.

@@ -26,6 +26,7 @@
 #include "game/enemies/enemy_entity.h"
 #include "game/enemies/enemy_pose_view.h"
 #include "game/enemies/enemy_tuning.h"
+#include "game/enemies/enemy_voice.h"
 #include "game/entities/damage_hit_box.h"
 #include "game/resources/game_layers.h"
 #include "game/resources/poolable_object.h"
@@ -232,6 +233,9 @@ EnemyEntity* BuildEnemy(engine::GameObject& root, const EnemyKindTuning& tuning,
   brain->agent = engine::Handle<engine::NavMeshAgent>::From(agent);
   enemy->entityCompList.push_back(engine::Handle<EntityComponent>::From(brain));
   enemy->entityCompList.push_back(AddAttackPattern(root, tuning));
+  auto* voice = root.AddComponent<EnemyVoice>();
+  voice->voice = Sound({tuning.voice, tuning.voiceVolume});
+  enemy->entityCompList.push_back(engine::Handle<EntityComponent>::From(voice));
   enemy->RegisterComponent();
 
   AddHitBoxes(root, *enemy, scale);

@@ -42,7 +42,10 @@ class MercenShotTest : public enemy_test::EnemyScene {
     hubs.Listen(game::AudioMessageHub::PlayInsAudioAtPos, {this, &MercenShotTest::OnSound});
   }
   void OnHurt(engine::Handle<engine::Transform>, game::Damage) { ++hurts; }
-  void OnSound(game::AudioClipConfig clip, glm::vec3) { sounds += clip == shotSound; }
+  void OnSound(game::AudioClipConfig clip, glm::vec3) {
+    sounds += clip == shotSound;
+    shouts += clip.AudioClipAssetRef == loader->Catalog().FindByName("Sfx_MercenaryShout")->guid;
+  }
 
   /// A mercenary at the origin facing +Z with the player as its target, `distance` metres ahead.
   game::EnemyAttackPattern_Mercen* Mercenary(float distance) {
@@ -72,6 +75,7 @@ class MercenShotTest : public enemy_test::EnemyScene {
   game::AudioClipConfig shotSound;
   int hurts = 0;
   int sounds = 0;
+  int shouts = 0;
 };
 
 TEST_F(MercenShotTest, ShotsMissByAtMostTheInaccuracyAndAboveOneOnlyMissMoreOften) {
@@ -135,6 +139,14 @@ TEST_F(MercenShotTest, AWallStopsTheShotButNotItsFlashOrSoundAndNoTargetMeansNoS
   mercenary->Attacking().Invoke();
   EXPECT_EQ(sounds, 1);
   EXPECT_EQ(IdleFlashes(), flashes);
+}
+
+TEST_F(MercenShotTest, AMercenaryThatNoticesThePlayerShoutsOnce) {
+  Mercenary(12.f);
+  brain->targetTransform = {};
+  TickSeconds(3.f);
+  EXPECT_EQ(mercenary->CurBrainState(), game::EnemyBrainState::Attack);
+  EXPECT_EQ(shouts, 1);
 }
 
 }  // namespace

@@ -159,6 +159,19 @@ TEST_F(EnemyFactoryTest, TheDeadBodyStaysButNoLongerStopsOrTakesShots) {
   EXPECT_TRUE(zombie->gameObject()->activeInHierarchy());
   EXPECT_EQ(zombie->transform()->position(), where);
   EXPECT_TRUE(battle->CheckIfTargetDead(zombie->transform()->handle()));
+  EXPECT_EQ(zombie->CurBrainState(), game::EnemyBrainState::Death);
+  EXPECT_FALSE(zombie->MovementCollider().Get()->enabled());
+
+  // The corpse takes no more damage and pays nothing more.
+  game::HubSubscriptions hubs;
+  struct Recorder {
+    int bounties = 0;
+    void Bounty(int) { ++bounties; }
+  } recorder;
+  hubs.Listen(game::IngameMessageHub::OnKillBountyGet, {&recorder, &Recorder::Bounty});
+  PlayerHits(*head, 40.f);
+  EXPECT_FLOAT_EQ(zombie->Health().Val(), 0.f);
+  EXPECT_EQ(recorder.bounties, 0);
 }
 
 TEST_F(EnemyFactoryTest, AnUnknownKindIsRefusedWithAMessage) {
