@@ -119,6 +119,9 @@ named_exception() {
       "game/enemies/enemy_attack_pattern_mercen.cpp game/resources/pool_manager.h") return 0 ;;
     # The level's gun prefab builds the player's gun component on the model.
     "game/resources/placeholder_prefabs.cpp game/player/weapon_projectile.h") return 0 ;;
+    # The level places its enemies from their pools, found by their catalogue names.
+    "game/enemies/level_enemies.cpp game/resources/pool_manager.h" | \
+      "game/enemies/level_enemies.cpp game/resources/resource_load_manager.h") return 0 ;;
     # The brain asks the battle manager whether its target is dead, as the design names.
     "game/enemies/enemy_brain.cpp game/entities/battle_command_manager.h") return 0 ;;
     # The muzzle takes its impact effects from the pools, found by their catalogue names.

@@ -5,6 +5,7 @@
 
 #include "app/boot.h"
 #include "app/demo_scene.h"
+#include "app/enemy_overlay.h"
 #include "app/gallery_scene.h"
 #include "app/hub_trace_file.h"
 #include "app/raid_start.h"
@@ -67,6 +68,7 @@ std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, const Opt
     std::fprintf(out, "exfil: no window (%s); running headless\n", host->error().c_str());
     return nullptr;
   }
+  host->overlay().AddSection("Enemies: state, health, last change", &WriteEnemyOverlay);
   return host;
 }
 

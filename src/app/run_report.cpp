@@ -16,6 +16,9 @@
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
+#include "game/enemies/enemy_brain.h"
+#include "game/enemies/enemy_entity.h"
+#include "game/enemies/enemy_roster.h"
 #include "game/items/definition_loader.h"
 #include "game/items/item_instance.h"
 #include "game/items/item_manager.h"
@@ -112,6 +115,43 @@ void AppendWeapon(std::string& out, int shotsFired) {
   out += "\n  }";
 }
 
+// Every enemy in the raid with what its brain is doing, and how many still stand.
+void AppendEnemies(std::string& out, Numbers& numbers, int killedByPlayer) {
+  std::vector<game::EnemyEntity*> enemies;
+  game::CollectEnemies(enemies);
+  int alive = 0;
+  for (const game::EnemyEntity* enemy : enemies) alive += enemy->IsDead() ? 0 : 1;
+  out += ",\n  \"enemies\": {\n    \"alive\": " + std::to_string(alive);
+  out += ",\n    \"killedByPlayer\": " + std::to_string(killedByPlayer);
+  out += ",\n    \"list\": [";
+  bool first = true;
+  for (game::EnemyEntity* enemy : enemies) {
+    out += first ? "\n      {" : ",\n      {";
+    first = false;
+    out += "\"name\": ";
+    game::AppendJsonString(out, enemy->gameObject()->name());
+    out += ", \"kind\": ";
+    game::AppendJsonString(out, engine::NameOf(game::kCampNames, enemy->EntityCamp(), "?"));
+    out += ", \"brainState\": ";
+    game::AppendJsonString(
+        out, engine::NameOf(game::kEnemyBrainStateNames, enemy->CurBrainState(), "?"));
+    out += ", \"health\": " + numbers.Number("enemy.health", enemy->Health().Val());
+    out += ", \"position\": " + numbers.Vector3("enemy.position", enemy->transform()->position());
+    const game::EnemyBrain* brain = game::BrainOf(*enemy);
+    const engine::Transform* target = brain != nullptr ? brain->targetTransform.Get() : nullptr;
+    out += ", \"target\": ";
+    if (target != nullptr) {
+      game::AppendJsonString(out, target->gameObject()->name());
+    } else {
+      out += "null";
+    }
+    out += ", \"lastTransition\": ";
+    game::AppendJsonString(out, brain != nullptr ? brain->LastTransitionReason() : "");
+    out += "}";
+  }
+  out += first ? "]\n  }" : "\n    ]\n  }";
+}
+
 void AppendBattle(std::string& out, const RunReport::Battle& battle) {
   out += ",\n  \"battle\": {\n    \"hits\": " + std::to_string(battle.hits);
   out += ",\n    \"kills\": " + std::to_string(battle.kills);
@@ -199,6 +239,7 @@ std::string RunReport::ToJson(engine::Engine& engine, int* nonFinite) const {
   AppendPlayer(out, numbers);
   AppendWeapon(out, m_Battle.shotsFired);
   AppendBattle(out, m_Battle);
+  AppendEnemies(out, numbers, m_Battle.kills);
   out += "\n}\n";
   if (nonFinite != nullptr) *nonFinite = numbers.nonFinite();
   return out;

@@ -16,7 +16,8 @@ namespace app {
 /// What a run did, written as JSON at exit (`--report FILE`): frames, the loaded scenes, the
 /// scene active at each completed load, the loading-screen percentages in the order raised,
 /// the profile's coins, revive credits and backpack, the gun in hand, and the shots, hits,
-/// kills and kill bounty the hubs announced while it lived.
+/// kills and kill bounty the hubs announced while it lived, and every enemy in the raid with its
+/// brain's state, health, place and target.
 class RunReport {
  public:
   RunReport();

@@ -14,6 +14,7 @@
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/item_operation_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
+#include "game/enemies/enemy_brain_fixture.h"
 #include "game/items/weapon_data_so.h"
 #include "game/items/weapon_instance.h"
 #include "game/player/player_entity.h"
@@ -90,6 +91,39 @@ TEST_F(ReportOfAPlayer, FollowsTheGunInHandAndCountsTheBattleMessages) {
 
 // The report is made and dropped around runs while the hubs live on: a listener left behind
 // would be called on a dead report by the next load.
+using ReportOfEnemies = enemy_test::BrainScene;
+
+// Each enemy with its brain's state, health, place and target (null without one), and totals.
+TEST_F(ReportOfEnemies, ListsEveryEnemyAndCountsTheLiving) {
+  game::EnemyBrain* hunter = MakeEnemy({20.f, 0.f, 20.f});
+  game::EnemyBrain* victim = MakeEnemy({40.f, 0.f, 40.f}, 0.f, game::Camp::Mercenary);
+  game::Entity* player = MakeHostile({20.f, 0.f, 25.f});
+  ASSERT_GT(TickUntil(hunter, game::EnemyBrainState::Chase, 60), 0);
+  victim->Enemy()->Health().Set(0.f);
+  app::RunReport report;
+  game::UIMessageHub_Ingame::OnPlayerKillHostile.Invoke();
+  Tick(2);
+
+  engine::JsonDocument document;
+  const std::string text = report.ToJson(engine);
+  ASSERT_TRUE(document.Parse(text, "report.json")) << text;
+  const engine::JsonValue enemies = document.Root()["enemies"];
+  EXPECT_EQ(enemies.GetInt("alive", -1), 1);
+  EXPECT_EQ(enemies.GetInt("killedByPlayer", -1), 1);
+  const engine::JsonValue list = enemies["list"];
+  ASSERT_EQ(list.Size(), 2u) << text;
+  EXPECT_EQ(list[0].GetString("kind", ""), "Zombie");
+  EXPECT_EQ(list[0].GetString("brainState", ""), "Chase");
+  EXPECT_EQ(list[0].GetString("target", ""), "Player");
+  EXPECT_EQ(list[0].GetString("lastTransition", ""), "idle: hostile spotted");
+  EXPECT_EQ(list[0].GetFloat("health", 0.f), 90.f);
+  EXPECT_EQ(list[0]["position"].Size(), 3u);
+  EXPECT_EQ(list[1].GetString("kind", ""), "Mercenary");
+  EXPECT_EQ(list[1].GetString("brainState", ""), "Death");
+  EXPECT_TRUE(list[1]["target"].Raw()->is_null()) << text;
+  (void)player;
+}
+
 TEST(RunReport, HearsTheLoadingScreenOnlyWhileItLives) {
   auto& progress = game::GlobalMessageHub::OnSceneLoadProgressing;
   auto& complete = game::GlobalMessageHub::OnSceneLoadComplete;

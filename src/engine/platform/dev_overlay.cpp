@@ -1,5 +1,8 @@
 #include "engine/platform/dev_overlay.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -51,6 +54,19 @@ bool DevOverlay::ProcessEvent(const void* sdlEvent) {
   return mouse && io.WantCaptureMouse;
 }
 
+void DevOverlayLines::Add(const char* format, ...) {
+  if (m_Count >= kMaxLines) return;
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(m_Lines[m_Count].data(), kLineWidth, format, args);
+  va_end(args);
+  ++m_Count;
+}
+
+void DevOverlay::AddSection(std::string_view title, SectionWriter writer) {
+  if (writer != nullptr) m_Sections.push_back({title, writer});
+}
+
 void DevOverlay::Draw(const Engine& engine, const FrameTimeStats& frames,
                       const RenderStats& render) {
   if (!m_Ready || !m_Visible) return;
@@ -81,6 +97,13 @@ void DevOverlay::Draw(const Engine& engine, const FrameTimeStats& frames,
     ImGui::Text("meshes %d (culled %d)  particles %d  point lights %d", render.meshInstances,
                 render.culled, render.particles, render.pointLights);
     ImGui::Text("entities %d  components %d", engine.objectCount(), engine.componentCount());
+    for (const Section& section : m_Sections) {
+      m_Lines.Clear();
+      section.writer(m_Lines);
+      ImGui::Separator();
+      ImGui::TextUnformatted(section.title.data(), section.title.data() + section.title.size());
+      for (std::size_t i = 0; i < m_Lines.count(); ++i) ImGui::TextUnformatted(m_Lines.line(i));
+    }
     const ImVec2 size = ImGui::GetWindowSize();
     m_Size = {size.x, size.y};
   }

@@ -309,6 +309,8 @@ engine::Routine ResourceLoadManager::FromMenu2Level() {
   co_await engine::WaitFor(step);
   step = LoadAssetsByAssetKey(ammoCasingAssetKey).operation();
   co_await engine::WaitFor(step);
+  step = LoadAssetsByAssetKey(enemyAssetKey).operation();
+  co_await engine::WaitFor(step);
 
   RaiseProgress(30);
   co_await engine::WaitSeconds(kBeforeLevelLoadSeconds);
@@ -339,6 +341,7 @@ engine::Routine ResourceLoadManager::FromMenu2Level() {
   GenPools(fxAssetKey);
   GenPools(itemPickableKey);
   GenPools(ammoCasingAssetKey);
+  GenPools(enemyAssetKey);
   co_await engine::WaitSeconds(kAfterPoolsSeconds);
 
   RaiseProgress(90);
@@ -366,11 +369,13 @@ engine::Routine ResourceLoadManager::FromLevel2Menu() {
   DestroyPools(fxAssetKey);
   DestroyPools(itemPickableKey);
   DestroyPools(ammoCasingAssetKey);
+  DestroyPools(enemyAssetKey);
   UnloadAssetByAssetKey(uiAssetKey);
   UnloadAssetByAssetKey(gunAssetKey);
   UnloadAssetByAssetKey(fxAssetKey);
   UnloadAssetByAssetKey(itemPickableKey);
   UnloadAssetByAssetKey(ammoCasingAssetKey);
+  UnloadAssetByAssetKey(enemyAssetKey);
   RaiseProgress(50);
   step = LoadAssetsByAssetKey(menuUIAssetKey).operation();
   co_await engine::WaitFor(step);

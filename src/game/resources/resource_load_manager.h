@@ -45,6 +45,7 @@ class ResourceLoadManager final : public ManagerSingleton<ResourceLoadManager> {
   std::string menuUIAssetKey = "UI_Menu";
   std::string sfxUnitAssetKey = "SFXUnits";
   std::string ammoCasingAssetKey = "AmmoCasings";
+  std::string enemyAssetKey = "Enemies";  // the enemy kinds, pooled for the level to place
 
   /// Reads `assets.json` of `dataFolder` with the game's asset kinds and prefabs, and registers
   /// its scenes with the scene manager. False when the catalogue reported any error; the game

@@ -59,6 +59,7 @@ class BrainScene : public testing::Test {
     object->AddComponent<engine::NavMeshAgent>();
     auto* brain = object->AddComponent<game::EnemyBrain>();
     enemy->entityCompList.push_back(engine::Handle<game::EntityComponent>::From(brain));
+    enemy->RegisterComponent();
     AddHitBox(*object, camp == game::Camp::Zombie ? game::GameLayers::kZombie
                                                   : game::GameLayers::kMercenary);
     object->SetActive(true);
