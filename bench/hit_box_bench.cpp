@@ -15,7 +15,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
-#include "level_fixture.h"
+#include "support/loaded_level.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ Actor BuildActor(int layer, const glm::vec3& feet, float heading) {
 }
 
 void BM_HitBoxBodies(benchmark::State& state) {
-  bench_support::LoadedLevel level(false);
+  testing_support::LoadedLevel level(false);
   if (!level.ok()) {
     state.SkipWithError("the level did not load");
     return;

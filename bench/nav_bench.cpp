@@ -13,7 +13,7 @@
 #include "engine/nav/nav_world.h"
 #include "engine/nav/obstacle_geometry.h"
 #include "engine/scene/game_object.h"
-#include "level_fixture.h"
+#include "support/loaded_level.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr float kWaypointReach = 2.f;  // metres; a patrol takes its next point 
 constexpr benchmark::IterationCount kPatrolSteps = 3000;
 
 void BM_NavBake(benchmark::State& state) {
-  bench_support::LoadedLevel level(false);
+  testing_support::LoadedLevel level(false);
   engine::NavGeometry geometry;
   if (!level.ok()) {
     state.SkipWithError("the level did not load");
@@ -36,7 +36,7 @@ void BM_NavBake(benchmark::State& state) {
 BENCHMARK(BM_NavBake)->Unit(benchmark::kMillisecond);
 
 void BM_NavPath(benchmark::State& state) {
-  bench_support::LoadedLevel level(true);
+  testing_support::LoadedLevel level(true);
   const std::vector<glm::vec3> places = level.RouteWaypoints();
   if (!level.ok() || places.empty()) {
     state.SkipWithError("the level did not load");
@@ -65,7 +65,7 @@ struct Patrol {
 };
 
 // False, with the benchmark skipped, when the level did not load.
-bool LoadPatrols(benchmark::State& state, bench_support::LoadedLevel& level,
+bool LoadPatrols(benchmark::State& state, testing_support::LoadedLevel& level,
                  std::vector<glm::vec3>& places, std::vector<Patrol>& patrols) {
   places = level.RouteWaypoints();
   if (!level.ok() || places.empty()) {
@@ -84,7 +84,7 @@ bool LoadPatrols(benchmark::State& state, bench_support::LoadedLevel& level,
 
 // One navigation step of N agents patrolling the level's waypoints.
 void BM_NavAgents(benchmark::State& state) {
-  bench_support::LoadedLevel level(true);
+  testing_support::LoadedLevel level(true);
   std::vector<glm::vec3> places;
   std::vector<Patrol> patrols;
   if (!LoadPatrols(state, level, places, patrols)) return;
@@ -113,7 +113,7 @@ BENCHMARK(BM_NavAgents)->Arg(32)->Arg(128)->Iterations(kPatrolSteps)->Unit(bench
 // The yardstick for BM_NavAgents: the same level, agents, crowd tuning and patrols on a bare
 // Detour crowd, its positions copied out as an engine would copy them to objects.
 void BM_NavAgents_Detour(benchmark::State& state) {
-  bench_support::LoadedLevel level(true);
+  testing_support::LoadedLevel level(true);
   std::vector<glm::vec3> places;
   std::vector<Patrol> patrols;
   if (!LoadPatrols(state, level, places, patrols)) return;

@@ -18,7 +18,7 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
-#include "level_fixture.h"
+#include "support/loaded_level.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ class RawBulletLevel {
 // The moving hit boxes of the level's actors are in the world too: the engine re-reads them
 // before each query, which is part of what it costs.
 void BM_Raycast_Engine(benchmark::State& state) {
-  bench_support::LoadedLevel level(false);
+  testing_support::LoadedLevel level(false);
   if (!level.ok()) {
     state.SkipWithError("the level did not load");
     return;
@@ -180,7 +180,7 @@ void BM_Raycast_Engine(benchmark::State& state) {
 BENCHMARK(BM_Raycast_Engine);
 
 void BM_Raycast_Bullet(benchmark::State& state) {
-  bench_support::LoadedLevel level(false);
+  testing_support::LoadedLevel level(false);
   if (!level.ok()) {
     state.SkipWithError("the level did not load");
     return;

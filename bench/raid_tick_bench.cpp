@@ -3,14 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/physics/physics_world.h"
-#include "level_fixture.h"
+#include "support/loaded_level.h"
 
 namespace {
 
 constexpr int kSettleTicks = 120;  // two seconds of frames: loot settles, the player lands
 
 void BM_RaidTick_EmptyLevel(benchmark::State& state) {
-  bench_support::LoadedLevel level(true);
+  testing_support::LoadedLevel level(true);
   if (!level.ok()) {
     state.SkipWithError("the level did not load");
     return;

@@ -24,7 +24,7 @@
 #include "game/player/weapon_projectile.h"
 #include "game/raid/raid_scene.h"
 #include "game/resources/game_layers.h"
-#include "level_fixture.h"
+#include "support/loaded_level.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void CountHit(bool) {
 }
 
 void BM_OneShotEndToEnd(benchmark::State& state) {
-  bench_support::LoadedLevel level(false);
+  testing_support::LoadedLevel level(false);
   const std::vector<glm::vec3> places = level.RouteWaypoints();
   const game::ItemManager* items = game::ItemManager::Instance();
   const auto found = items != nullptr ? items->WeaponDataDict().find(game::WeaponNameE::MP5)

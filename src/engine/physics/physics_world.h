@@ -116,6 +116,7 @@ class PhysicsWorld {
   detail::GroupBody* GroupFor(Collider& collider);
   /// Pushes moved transforms of non-static colliders into Bullet.
   void SyncMoving();
+  void KeepMovingBodiesFiledAsMoving();
   void RefreshFilters();
   /// Simulated bodies move their objects after a step.
   void MoveSimulatedObjects();

@@ -30,10 +30,34 @@ bool Touching(const btPersistentManifold& m) {
 void PhysicsWorld::Step(float seconds) {
   if (!(seconds > 0.f) || !std::isfinite(seconds)) return;
   SyncMoving();
+  KeepMovingBodiesFiledAsMoving();
   m_Impl->world.stepSimulation(seconds, 0, seconds);
   MoveSimulatedObjects();
   TrackContacts();
   FireContactEvents();
+}
+
+void PhysicsWorld::KeepMovingBodiesFiledAsMoving() {
+  // The broadphase files a body that stood still for two steps in its tree of still bodies and
+  // moves it back when it stirs, making a tree node each time. Actors stop and start all the
+  // time; re-filing their bodies in place each step keeps them among the moving and the heap
+  // out of the step.
+  Impl& impl = *m_Impl;
+  const auto refile = [&impl](btCollisionObject& object) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (proxy != nullptr) {
+      impl.broadphase.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &impl.dispatcher);
+    }
+  };
+  for (Collider* c : impl.moving) {
+    const detail::ColliderBody& b = *c->m_Body;
+    if (b.inWorld && b.group == nullptr && !PhysicsAccess::IsSimulated(*c)) refile(*b.body);
+  }
+  for (detail::GroupBody* g : impl.groups) {
+    if (g->inWorld && !g->members.empty() && g->members.front()->m_Body->movingIndex >= 0) {
+      refile(g->object);
+    }
+  }
 }
 
 void PhysicsWorld::MoveSimulatedObjects() {

@@ -22,10 +22,11 @@ void CollectEnemies(std::vector<EnemyEntity*>& out) {
       root->GetComponentsInChildren(out, true);
     }
   }
-  // Copies waiting in a pool are not in the raid.
+  // An enemy in the raid is the root of its hierarchy; copies waiting in a pool, and the
+  // templates they are made from, sit below the pools' and the assets' roots.
   std::erase_if(out, [](const EnemyEntity* enemy) {
     const auto* pooled = enemy->GetComponent<PoolableObject>();
-    return pooled != nullptr && pooled->IsIdle();
+    return enemy->transform()->parent() != nullptr || (pooled != nullptr && pooled->IsIdle());
   });
 }
 

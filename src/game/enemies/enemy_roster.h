@@ -7,7 +7,7 @@ namespace game {
 class EnemyBrain;
 class EnemyEntity;
 
-/// Every enemy of the loaded scenes, switched off or not (but not the copies idle in a pool), in
+/// Every enemy in play in the loaded scenes, switched off or not (not the copies in a pool), in
 /// load and hierarchy order, into `out` (cleared first). Walks the hierarchy: for reports and the
 /// overlay, not per tick.
 void CollectEnemies(std::vector<EnemyEntity*>& out);

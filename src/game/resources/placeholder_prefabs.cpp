@@ -178,12 +178,11 @@ void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
     root.AddComponent<LevelNavMesh>();
     return true;
   });
-  LevelEnemies::Register(prefabs);
-  for (const char* name :
-       {"PlayerSpawn", "Mercenary", "Zombie", "CrackObj_Mission", "ExtractionPoint_Mission",
-        "FX_GreenFlareSmoke", "GameSequenceManager", "ScenePropGenManager"}) {
+  for (const char* name : {"PlayerSpawn", "CrackObj_Mission", "ExtractionPoint_Mission",
+                           "FX_GreenFlareSmoke", "GameSequenceManager", "ScenePropGenManager"}) {
     prefabs.Register(name, BuildMarker);
   }
+  LevelEnemies::Register(prefabs);
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
-#include "level_fixture.h"
+#include "support/loaded_level.h"
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/prefab_registry.h"
@@ -19,7 +22,7 @@
 #include "game/resources/resource_load_manager.h"
 #include "support/level_routes.h"
 
-namespace bench_support {
+namespace testing_support {
 
 namespace {
 constexpr int kMaxLoadTicks = 600;  // ten seconds of frames; a transition takes about two
@@ -27,7 +30,9 @@ constexpr const char* kLevel = "Level_01";
 }  // namespace
 
 LoadedLevel::LoadedLevel(bool withNavigation) {
-  engine::DataFolder::SetOverride(std::filesystem::temp_directory_path() / "exfil_bench");
+  // One folder per process: tests that load the level run side by side.
+  engine::DataFolder::SetOverride(std::filesystem::temp_directory_path() /
+                                  ("exfil_level_" + std::to_string(::getpid())));
   if (withNavigation) m_Nav = std::make_unique<engine::NavWorld>(m_Engine);
   game::GameLayers::Define();
   const std::filesystem::path data = engine::AssetCatalog::DefaultDataFolder();
@@ -64,4 +69,4 @@ std::vector<glm::vec3> LoadedLevel::RouteWaypoints() {
   return level != nullptr ? testing_support::LevelRouteWaypoints(*level) : std::vector<glm::vec3>();
 }
 
-}  // namespace bench_support
+}  // namespace testing_support

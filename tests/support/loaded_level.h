@@ -12,7 +12,7 @@ class NavWorld;
 class Scene;
 }  // namespace engine
 
-namespace bench_support {
+namespace testing_support {
 
 /// The raid level as a player gets it: the game's catalogue, pools and managers, the title
 /// confirmed and the level loaded through the scene transitions. With navigation, the level
@@ -39,4 +39,4 @@ class LoadedLevel {
   bool m_Ok = false;
 };
 
-}  // namespace bench_support
+}  // namespace testing_support
