@@ -127,6 +127,17 @@ named_exception() {
     # The muzzle takes its impact effects from the pools, found by their catalogue names.
     "game/player/muzzle_handler_player.cpp game/resources/pool_manager.h" | \
       "game/player/muzzle_handler_player.cpp game/resources/resource_load_manager.h") return 0 ;;
+    # The player's sounds, casings and reload sounds find their clips and pools by catalogue
+    # name, and the gun prefab carries the player's casing and magazine components.
+    "game/player/casing_dropper.cpp game/resources/pool_manager.h" | \
+      "game/player/casing_dropper.cpp game/resources/resource_load_manager.h" | \
+      "game/player/player_presentation.cpp game/resources/audio_clip_reader.h" | \
+      "game/player/player_presentation.cpp game/resources/resource_load_manager.h" | \
+      "game/player/sfx_handler_player.cpp game/resources/audio_play_unit.h" | \
+      "game/player/player_presentation_rig.cpp game/resources/audio_play_unit.h" | \
+      "game/resources/placeholder_prefabs.cpp game/player/ammo_casing.h" | \
+      "game/resources/placeholder_prefabs.cpp game/player/casing_dropper.h" | \
+      "game/resources/placeholder_prefabs.cpp game/player/mag_rest_casing.h") return 0 ;;
     "game/"*" game/services/analytics_manager.h" | "game/"*" game/services/event_id_define.h") return 0 ;;
     "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"* | \
       "game/raid/raid_controls_"*" game/player/"*) return 0 ;;

@@ -7,6 +7,7 @@
 #include "game/items/item_manager.h"
 #include "game/player/spring_manager.h"
 #include "game/raid/raid_scene.h"
+#include "game/resources/audio_manager.h"
 #include "game/resources/game_layers.h"
 #include "game/resources/pool_manager.h"
 #include "game/resources/resource_load_manager.h"
@@ -55,6 +56,13 @@ bool AddResourceManagers(const std::filesystem::path& dataFolder) {
       const std::string label = "data/" + std::string(game::ResourceLoadManager::kPoolsFile);
       pools->SetPoolAssetData(game::PoolAssetDataSO::Load(
           dataFolder / game::ResourceLoadManager::kPoolsFile, label, &loader->Catalog(), &errors));
+      ready = ready && errors == 0;
+    }
+    if (engine::GameObject* audioObject = engine::GameObject::Create("AudioManager")) {
+      auto* audio = audioObject->AddComponent<game::AudioManager>();
+      const std::string label = "data/" + std::string(game::AudioManager::kConfigFile);
+      const int errors = audio->LoadConfig(dataFolder / game::AudioManager::kConfigFile, label,
+                                           &loader->Catalog());
       ready = ready && errors == 0;
     }
   }

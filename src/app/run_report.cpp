@@ -26,6 +26,7 @@
 #include "game/items/weapon_instance.h"
 #include "game/player/player_entity.h"
 #include "game/raid/raid_scene.h"
+#include "game/resources/audio_manager.h"
 #include "game/services/json_text.h"
 
 namespace app {
@@ -159,6 +160,18 @@ void AppendBattle(std::string& out, const RunReport::Battle& battle) {
   out += "\n  }";
 }
 
+void AppendAudio(std::string& out) {
+  const game::AudioManager* audio = game::AudioManager::Instance();
+  if (audio == nullptr) {
+    out += ",\n  \"audio\": null";
+    return;
+  }
+  out += ",\n  \"audio\": {\n    \"requested\": " + std::to_string(audio->RequestedCount());
+  out += ",\n    \"played\": " + std::to_string(audio->PlayedCount());
+  out += ",\n    \"clipsLoaded\": " + std::to_string(audio->CachedClipCount());
+  out += "\n  }";
+}
+
 }  // namespace
 
 RunReport::RunReport() {
@@ -240,6 +253,7 @@ std::string RunReport::ToJson(engine::Engine& engine, int* nonFinite) const {
   AppendWeapon(out, m_Battle.shotsFired);
   AppendBattle(out, m_Battle);
   AppendEnemies(out, numbers, m_Battle.kills);
+  AppendAudio(out);
   out += "\n}\n";
   if (nonFinite != nullptr) *nonFinite = numbers.nonFinite();
   return out;

@@ -18,6 +18,7 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_inventory_handler.h"
 #include "game/player/player_movement_state_system.h"
+#include "game/player/sfx_handler_player.h"
 
 namespace game {
 namespace {
@@ -123,6 +124,10 @@ PlayerInventoryHandler* PlayerEntity::PlayerInventoryHandler() const {
   return playerInventoryHandler.Get();
 }
 
+SFXHandler_Player* PlayerEntity::SfxHandler() const {
+  return sfxHandler.Get();
+}
+
 void PlayerEntity::ClearInputPulses() {
   JumpButtonDown = false;
   CrouchButtonDown = false;
@@ -138,7 +143,8 @@ void PlayerEntity::RegisterComponent() {
     FillReference(component, movementSystem) || FillReference(component, playerCamera) ||
         FillReference(component, muzzleHandler) || FillReference(component, equipStatesSystem) ||
         FillReference(component, equipmentHandler) || FillReference(component, animHandler) ||
-        FillReference(component, playerInventoryHandler) || FillReference(component, physicHandler);
+        FillReference(component, playerInventoryHandler) ||
+        FillReference(component, physicHandler) || FillReference(component, sfxHandler);
   }
 }
 
@@ -217,7 +223,7 @@ bool PlayerEntity::ReceiveDamage(Damage damage) {
   // player itself.
   const glm::vec3 from = source != nullptr ? source->position() : transform()->position();
   UIMessageHub_Ingame::OnPlayerHurt.Invoke(transform()->handle(), from);
-  PlayHurtSound();
+  if (SFXHandler_Player* sfx = sfxHandler.Get()) sfx->PlayHurtSfx();
   return dead;
 }
 

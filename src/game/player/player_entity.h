@@ -28,6 +28,7 @@ class MuzzleHandler_Player;
 class PlayerCamera;
 class PlayerInventoryHandler;
 class PlayerMovementStateSystem;
+class SFXHandler_Player;
 class WeaponDataSO;
 class WeaponInstance;
 
@@ -70,6 +71,7 @@ class PlayerEntity : public Entity {
   game::EquipmentHandler_Player* EquipmentHandler() const;
   AnimHandler_Player* AnimHandler() const;
   game::PlayerInventoryHandler* PlayerInventoryHandler() const;
+  SFXHandler_Player* SfxHandler() const;
 
   /// Drops this frame's presses and releases, so each lasts one machine update. The entity calls
   /// it after its own update; an input lock calls it so a press made before the lock cannot fire
@@ -141,9 +143,6 @@ class PlayerEntity : public Entity {
 
   void OnDeathChanged(bool dead);
   void UnlistenWeapon();
-  // The hurt sound belongs to the player's sound component, which comes with the presentation;
-  // until then a hit is silent.
-  void PlayHurtSound() {}
 
   std::optional<MovementFsm> m_PlayerStateFsm;
   std::optional<EquipmentFsm> m_EquipmentStateFsm;
@@ -168,6 +167,7 @@ class PlayerEntity : public Entity {
   engine::Handle<game::EquipmentHandler_Player> equipmentHandler;
   engine::Handle<AnimHandler_Player> animHandler;
   engine::Handle<game::PlayerInventoryHandler> playerInventoryHandler;
+  engine::Handle<SFXHandler_Player> sfxHandler;
   HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 

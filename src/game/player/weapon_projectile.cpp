@@ -13,6 +13,8 @@
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/item_operation_message_hub.h"
 #include "game/items/weapon_data_so.h"
+#include "game/player/casing_dropper.h"
+#include "game/player/mag_rest_casing.h"
 
 namespace game {
 
@@ -55,6 +57,7 @@ void WeaponProjectile::InitWeapon(const WeaponDataSO* wd) {
         wd->id.c_str(), static_cast<double>(wd->fireRate));
   }
   burstInterval = std::isfinite(wd->burstInterval) ? std::max(wd->burstInterval, 0.f) : 0.f;
+  if (CasingDropper* dropper = casingDropper.Get()) dropper->Init(wd->ammoCasingReference);
 
   trigger.RemoveListener({this, &WeaponProjectile::AutoModeFiring});
   trigger.RemoveListener({this, &WeaponProjectile::BurstModeFiring});
@@ -131,12 +134,12 @@ void WeaponProjectile::IgniteWeapon() {
   AudioMessageHub::PlayInsAudioAtPos.Invoke(
       representWeaponData != nullptr ? representWeaponData->fireSFX : AudioClipConfig{},
       pivot != nullptr ? pivot->position() : transform()->position());
-  // The ejected casing comes with the casing dropper of the arms' presentation.
+  if (CasingDropper* dropper = casingDropper.Get()) dropper->DropCasing();
   if (!isSuppressed) IngameMessageHub::GunShotOccurs.Invoke(transform()->position());
 }
 
 bool WeaponProjectile::CheckReloadable() {
-  // The cartridge on top of the magazine shows with the magazine's presentation.
+  if (MagRestCasing* rest = magRestCasing.Get()) rest->ToggleTheCasing(curAmmo.Val() != 0);
   return curAmmo.Val() < magSize &&
          ItemOperationMessageHub::CheckBackPackItemCount.Invoke(ammoItemName) > 0;
 }

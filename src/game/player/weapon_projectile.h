@@ -21,6 +21,9 @@ class Transform;
 
 namespace game {
 
+class CasingDropper;
+class MagRestCasing;
+
 /// The gun on a gun model the player can hold: turns accepted trigger attempts into shots by
 /// fire mode and rate, counts the magazine, refills it from the backpack, and presents each
 /// shot. Every shot is one invocation of `Firing`; its own step comes first and the camera,
@@ -38,6 +41,8 @@ class WeaponProjectile final : public engine::Component, public IWeaponEquipment
   engine::Handle<engine::Transform> pivotT;
   engine::Handle<engine::Animator> weaponAnim;
   engine::Handle<engine::ParticleSystem> muzzleFireFx;
+  engine::Handle<CasingDropper> casingDropper;
+  engine::Handle<MagRestCasing> magRestCasing;
   float muzzleFireRandRate = 0.8f;  // chance in [0, 1] that a shot shows the muzzle flash
   bool isSuppressed = false;        // a silenced gun raises no gun-shot message
 
@@ -53,7 +58,7 @@ class WeaponProjectile final : public engine::Component, public IWeaponEquipment
   /// A definition whose fire rate is not positive is refused here as well as at load: the gun
   /// then never fires.
   void InitWeapon(const WeaponDataSO* wd) override;
-  /// Spends one cartridge and presents the shot: flash, sound, the gun-shot message.
+  /// Spends one cartridge and presents the shot: flash, sound, casing, the gun-shot message.
   void IgniteWeapon() override;
   /// No effect on this gun.
   void OnTriggerReleased() override {}

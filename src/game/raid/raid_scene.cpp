@@ -19,6 +19,8 @@
 #include "game/player/player_factory.h"
 #include "game/player/player_hands_factory.h"
 #include "game/player/player_input.h"
+#include "game/player/player_presentation.h"
+#include "game/player/player_presentation_rig.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
 #include "game/ui/raid/crosshair_placeholder.h"
@@ -95,12 +97,14 @@ engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout)
 bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem::path& dataFolder) {
   struct Data {
     PlayerTuning tuning;
+    PlayerPresentation presentation;
     RaidControlsLayout controls;
     std::shared_ptr<const ArmsAnimators> arms;
   };
   auto data = std::make_shared<Data>();
   const PlayerTuningResult tuning = PlayerTuningLoader::Load(dataFolder / kPlayerFile);
   data->tuning = tuning.tuning;
+  data->presentation = PlayerPresentationLoader::Load(dataFolder / PlayerPresentationLoader::kFile);
   data->controls = RaidControlsLayout::Load(dataFolder / kControlsFile);
   const ArmsAnimators::LoadResult arms = ArmsAnimators::Load(dataFolder);
   data->arms = arms.animators;
@@ -111,12 +115,15 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
         BuildRaidCanvas(data->controls);
         PlayerEntity* player = BuildRaidPlayer(data->tuning, glm::vec3(0.f), data->arms);
         if (player == nullptr) return false;
+        if (engine::Transform* view = player->PlayerCamera()->lookRoot.Get()) {
+          AddPlayerPresentation(*player, *view, data->presentation);
+        }
         root.AddComponent<RaidPlayerSpawn>()->player = engine::Handle<PlayerEntity>::From(player);
         root.AddComponent<RaidLevelDressing>();
         return true;
       });
-  const bool valid =
-      tuning.IsValid() && data->controls.errorCount == 0 && arms.errorCount == 0;
+  const bool valid = tuning.IsValid() && data->presentation.IsValid() &&
+                     data->controls.errorCount == 0 && arms.errorCount == 0;
   if (!valid) engine::Log::Error("RaidScene: the player's data has errors; no raid will start");
   return valid;
 }

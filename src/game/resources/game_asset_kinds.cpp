@@ -6,6 +6,7 @@
 #include "engine/assets/asset_catalog.h"
 #include "engine/audio/audio_clip_loader.h"
 #include "engine/base/json.h"
+#include "engine/base/log.h"
 #include "engine/platform/video_clip.h"
 #include "game/items/definition_loader.h"
 #include "game/resources/asset_config_list_so.h"
@@ -20,8 +21,25 @@ struct DefinitionCache {
   const std::shared_ptr<DefinitionSet>& Get(const engine::AssetCatalog& catalog) {
     if (set == nullptr) {
       set = std::make_shared<DefinitionSet>(DefinitionLoader::LoadFolder(catalog.dataFolder()));
+      ResolveFireSounds(catalog, *set);
     }
     return set;
+  }
+
+  // The definitions name each shot's sound by its catalogue name; requests carry the GUID.
+  static void ResolveFireSounds(const engine::AssetCatalog& catalog, DefinitionSet& definitions) {
+    for (const auto& weapon : definitions.weapons) {
+      if (!weapon->fireSFX.AudioClipAssetRef.IsEmpty()) continue;
+      const engine::AssetEntry* clip = catalog.FindByName(weapon->fireSfxClipKey);
+      if (clip != nullptr && clip->kind == "audio_clip") {
+        weapon->fireSFX.AudioClipAssetRef = clip->guid;
+      } else {
+        engine::Log::Warningf(
+            "data/weapons.json: %s: fireSFX.clip: \"%s\" is no audio clip of "
+            "the catalogue; the gun fires silently",
+            weapon->id.c_str(), weapon->fireSfxClipKey.c_str());
+      }
+    }
   }
 };
 

@@ -5,9 +5,13 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/prefab_registry.h"
 #include "engine/assets/scene_file.h"
+#include "engine/audio/audio_source.h"
 #include "engine/base/json.h"
 #include "engine/loop/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
@@ -18,18 +22,81 @@
 #include "game/items/item_data_so.h"
 #include "game/items/item_manager.h"
 #include "game/items/weapon_data_so.h"
+#include "game/player/ammo_casing.h"
+#include "game/player/casing_dropper.h"
+#include "game/player/mag_rest_casing.h"
 #include "game/player/weapon_projectile.h"
 #include "game/raid/item_pickable.h"
+#include "game/resources/audio_clip_reader.h"
+#include "game/resources/audio_play_unit.h"
 #include "game/resources/game_layers.h"
 #include "game/resources/kill_volume.h"
 #include "game/resources/level_nav_mesh.h"
 #include "game/resources/poolable_object.h"
+#include "game/resources/reload_audio_receiver.h"
+#include "game/resources/resource_load_manager.h"
 
 namespace game {
 namespace {
 
 constexpr float kPickableRadius = 0.3f;                   // metres
 constexpr glm::vec3 kGunBarrelOffset{0.f, 0.05f, 0.35f};  // metres from the grip, forward
+// Where the spent brass leaves the gun and the top cartridge shows, until the gun models place
+// their own nodes.
+constexpr glm::vec3 kEjectionPortOffset{0.025f, 0.07f, 0.12f};  // metres from the grip
+constexpr glm::vec3 kMagazineWellOffset{0.f, -0.04f, 0.08f};    // metres from the grip
+constexpr glm::vec3 kMagazineTopOffset{0.f, 0.03f, 0.f};        // metres above the well
+constexpr glm::vec3 kCartridgeSize{0.009f, 0.009f, 0.025f};     // metres
+constexpr glm::vec3 kDefaultCasingSize{0.011f, 0.011f, 0.03f};  // metres
+constexpr engine::Material kBrass =
+    engine::Material::Surface({0.78f, 0.6f, 0.22f}, engine::ProceduralTexture::None, 1.f, 0.f);
+
+const engine::AssetCatalog* LoadedCatalog() {
+  ResourceLoadManager* loader = ResourceLoadManager::Instance();
+  return loader != nullptr ? &loader->Catalog() : nullptr;
+}
+
+// A pooled one-shot sound player, heard from where it is placed.
+bool BuildSoundUnit(engine::GameObject& root, const engine::JsonValue& params) {
+  params.WarnUnknownKeys({"minDistance", "maxDistance"});
+  auto* source = root.AddComponent<engine::AudioSource>();
+  source->spatialBlend = 1.f;
+  source->minDistance =
+      params.GetFloat("minDistance", source->minDistance, engine::JsonRange::GreaterThan(0));
+  source->maxDistance = params.GetFloat("maxDistance", source->maxDistance,
+                                        engine::JsonRange::GreaterThan(source->minDistance));
+  auto* unit = root.AddComponent<AudioPlayUnit_Ins>();
+  unit->audioSource = engine::Handle<engine::AudioSource>::From(source);
+  auto* po = root.AddComponent<PoolableObject_Audio>();
+  po->SetMonoComp(unit);
+  unit->poComp = engine::Handle<PoolableObject>::From(po);
+  return true;
+}
+
+// A spent casing: a small brass box that falls, bounces and goes back to its pool. It lives on
+// "Ignore Raycast", so shots and sight pass through it and it never trips the player, and it
+// stays in the physics world while idle, hidden, so a shot costs the physics no allocation.
+bool BuildCasing(engine::GameObject& root, const engine::JsonValue& params) {
+  params.WarnUnknownKeys({"size", "mass", "suicideCountdown"});
+  const glm::vec3 size = engine::SceneFile::ReadVector3(params["size"], kDefaultCasingSize);
+  if (size.x <= 0.f || size.y <= 0.f || size.z <= 0.f) {
+    params["size"].Error("must be positive on every axis; casing skipped");
+    return false;
+  }
+  root.SetLayer(engine::Layers::kIgnoreRaycast);
+  root.AddComponent<engine::BoxCollider>()->SetSize(size);
+  auto* body = root.AddComponent<engine::Rigidbody>();
+  body->SetMass(params.GetFloat("mass", body->mass(), engine::JsonRange::GreaterThan(0)));
+  engine::GameObject* shape = engine::GameObject::Create("Shape", root.transform());
+  shape->transform()->SetLocalScale(size);
+  shape->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box, kBrass);
+  auto* po = root.AddComponent<PoolableObject_Physical>();
+  auto* casing = root.AddComponent<AmmoCasing>();
+  casing->suicideCountdown = params.GetFloat("suicideCountdown", casing->suicideCountdown,
+                                             engine::JsonRange::GreaterThan(0));
+  po->SetMonoComp(casing);
+  return true;
+}
 
 template <class Poolable = PoolableObject>
 bool BuildPooledPlaceholder(engine::GameObject& root, const engine::JsonValue&) {
@@ -58,7 +125,7 @@ bool BuildImpactEffect(engine::GameObject& root, const engine::JsonValue& params
 // the gun component takes its definition when the holster builds it. The flash draws from its
 // own stream so it looks the same every run.
 bool BuildGun(engine::GameObject& root, const engine::JsonValue& params) {
-  params.WarnUnknownKeys({"weapon"});
+  params.WarnUnknownKeys({"weapon", "reloadSounds"});
   auto* gun = root.AddComponent<WeaponProjectile>();
   engine::GameObject* pivot = engine::GameObject::Create("Pivot", root.transform());
   gun->pivotT = pivot->transform()->handle();
@@ -71,6 +138,29 @@ bool BuildGun(engine::GameObject& root, const engine::JsonValue& params) {
   gun->muzzleFireFx = engine::Handle<engine::ParticleSystem>::From(flash);
   // The hands give it the gun's clips when it is taken in hand.
   gun->weaponAnim = engine::Handle<engine::Animator>::From(root.AddComponent<engine::Animator>());
+
+  engine::GameObject* port = engine::GameObject::Create("EjectionPort", pivot->transform());
+  port->transform()->SetLocalPosition(kEjectionPortOffset);
+  auto* dropper = root.AddComponent<CasingDropper>();
+  dropper->m_Transform = port->transform()->handle();
+  gun->casingDropper = engine::Handle<CasingDropper>::From(dropper);
+
+  // The reload clips' events reach receivers on the gun's own object; the nodes they act on
+  // sit at the magazine.
+  engine::GameObject* well = engine::GameObject::Create("MagazineWell", pivot->transform());
+  well->transform()->SetLocalPosition(kMagazineWellOffset);
+  engine::GameObject* top = engine::GameObject::Create("MagazineTopCartridge", well->transform());
+  top->transform()->SetLocalPosition(kMagazineTopOffset);
+  top->transform()->SetLocalScale(kCartridgeSize);
+  auto* cartridge = top->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box, kBrass);
+  auto* rest = root.AddComponent<MagRestCasing>();
+  rest->casingMesh = engine::Handle<engine::MeshRenderer>::From(cartridge);
+  gun->magRestCasing = engine::Handle<MagRestCasing>::From(rest);
+  auto* reload = root.AddComponent<ReloadAudioReceiver>();
+  reload->m_Transform = well->transform()->handle();
+  if (params["reloadSounds"].Exists()) {
+    reload->audioClipConfigList = ReadAudioClipConfigList(params["reloadSounds"], LoadedCatalog());
+  }
   return true;
 }
 
@@ -162,9 +252,10 @@ void PooledEffect::OnRequested() {
 }
 
 void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
-  prefabs.Register("SfxUnit", BuildPooledPlaceholder<PoolableObject_Audio>);
+  prefabs.Register("SfxUnit", BuildSoundUnit);
+  prefabs.Register("AmmoCasing", BuildCasing);
   for (const char* name :
-       {"UI_ItemGrid", "UI_ItemStack", "UI_GunGrid", "UI_StoreGrid", "GunShowcase", "AmmoCasing"}) {
+       {"UI_ItemGrid", "UI_ItemStack", "UI_GunGrid", "UI_StoreGrid", "GunShowcase"}) {
     prefabs.Register(name, BuildPooledPlaceholder<>);
   }
   prefabs.Register("Gun", BuildGun);

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "game/resources/pool_manager.h"
 
@@ -58,6 +60,36 @@ void PoolableObject::SetPosRot(const glm::vec3& position, const glm::quat& rotat
 
 void PoolableObject_Audio::Init(std::string_view assetGuid, engine::Transform* parent) {
   JoinPool(assetGuid, parent, false);
+}
+
+void PoolableObject_Physical::Init(std::string_view assetGuid, engine::Transform* parent) {
+  JoinPool(assetGuid, parent, false);
+  std::vector<engine::MeshRenderer*> renderers;
+  gameObject()->GetComponentsInChildren(renderers);
+  m_Renderers.clear();
+  for (engine::MeshRenderer* renderer : renderers) {
+    m_Renderers.push_back(engine::Handle<engine::Component>::From(renderer));
+  }
+  ShowRenderers(false);
+  if (auto* body = GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+}
+
+void PoolableObject_Physical::OnRequest() {
+  // Once per copy: from then on its body stays simulated, in the pool too.
+  if (auto* body = GetComponent<engine::Rigidbody>()) body->SetKinematic(false);
+  ShowRenderers(true);
+  InvokeRequestCb();
+}
+
+void PoolableObject_Physical::OnReturn() {
+  ShowRenderers(false);
+  InvokeReturnCb();
+}
+
+void PoolableObject_Physical::ShowRenderers(bool shown) {
+  for (const auto& renderer : m_Renderers) {
+    if (engine::Component* r = renderer.Get()) r->SetEnabled(shown);
+  }
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -76,6 +77,22 @@ class PoolableObject_Audio : public PoolableObject {
   void Init(std::string_view assetGuid, engine::Transform* parent) override;
   void OnRequest() override {}
   void OnReturn() override {}
+};
+
+/// Pooled rigid bodies stay in the physics world while idle: entering and leaving it costs the
+/// physics engine heap allocations, and casings come and go on every shot. An idle copy stays
+/// active but hidden, asleep wherever it came to rest; handing it out shows it again. Its body
+/// starts kinematic in the pool, so copies made in advance do not fall before their first use.
+class PoolableObject_Physical : public PoolableObject {
+ public:
+  void Init(std::string_view assetGuid, engine::Transform* parent) override;
+  void OnRequest() override;
+  void OnReturn() override;
+
+ private:
+  void ShowRenderers(bool shown);
+
+  std::vector<engine::Handle<engine::Component>> m_Renderers;
 };
 
 }  // namespace game

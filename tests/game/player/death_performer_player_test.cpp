@@ -1,0 +1,95 @@
+#include "game/player/death_performer_player.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/core/hubs/ingame_message_hub.h"
+#include "presentation_scene.h"
+
+namespace {
+
+using player_test::PresentationScene;
+
+class DeathPerformerTest : public PresentationScene {
+ protected:
+  void BuildWithArms() {
+    Build();
+    death = player->GetComponentInChildren<game::DeathPerformer_Player>();
+    ASSERT_NE(death, nullptr);
+    arms = engine::GameObject::Create("ArmsCamera", view);
+    death->FpCam = arms->handle();
+  }
+  void Kill() {
+    game::Damage killing(1000.f, game::HitBoxTypeE::Common, {});
+    killing.FinalDamage = 1000.f;
+    player->ReceiveDamage(killing);
+  }
+  void Revive() { game::IngameMessageHub::CallPlayerRevive.Invoke(); }
+  bool Rolling() const {
+    return !death->headRigid.Get()->isKinematic() && death->boxCol.Get()->enabled();
+  }
+  /// Degrees between the camera's up and the world's.
+  float Tilt() const {
+    const float c = glm::dot(view->Up(), glm::vec3(0.f, 1.f, 0.f));
+    return glm::degrees(std::acos(std::clamp(c, -1.f, 1.f)));
+  }
+
+  game::DeathPerformer_Player* death = nullptr;
+  engine::GameObject* arms = nullptr;
+};
+
+TEST_F(DeathPerformerTest, DeathTipsTheViewOverOnTheFallingHeadUntilItRests) {
+  BuildWithArms();
+  EXPECT_FALSE(Rolling()) << "the head waits, still, until a death";
+  const glm::vec3 eye = view->position();
+
+  Kill();
+  EXPECT_EQ(view->parent(), death->transform()) << "the camera rides the head";
+  EXPECT_FALSE(arms->activeSelf()) << "the arms are gone";
+  EXPECT_TRUE(Rolling());
+  EXPECT_NEAR(glm::distance(view->position(), eye), 0.f, 1e-4f) << "no jump at the moment of death";
+
+  TickSeconds(2.5f);
+  EXPECT_TRUE(Rolling());
+  EXPECT_GT(Tilt(), 45.f) << "the view lies on its side";
+  EXPECT_LT(view->position().y, eye.y - 1.f) << "the head has fallen to the floor";
+  TickSeconds(0.6f);
+  EXPECT_FALSE(Rolling()) << "at rest after three seconds";
+}
+
+TEST_F(DeathPerformerTest, ADeathWhileTheLastFallIsStillRollingRollsAFullThreeSecondsAgain) {
+  BuildWithArms();
+  Kill();
+  TickSeconds(2.f);
+  Revive();
+  EXPECT_FALSE(Rolling());
+  Kill();
+  TickSeconds(2.f);  // the first death's rest would have come 1 s ago
+  EXPECT_TRUE(Rolling());
+  TickSeconds(0.9f);
+  EXPECT_TRUE(Rolling());
+  TickSeconds(0.2f);
+  EXPECT_FALSE(Rolling());
+}
+
+TEST_F(DeathPerformerTest, ReviveGivesTheCameraBackToTheViewAndTheArmsBack) {
+  BuildWithArms();
+  engine::Transform* head = view->parent();
+  Kill();
+  TickSeconds(1.5f);
+  Revive();
+  EXPECT_EQ(view->parent(), head);
+  EXPECT_EQ(view->localPosition(), glm::vec3(0.f));
+  EXPECT_NEAR(glm::length(view->localEulerAngles()), 0.f, 1e-4f);
+  EXPECT_TRUE(arms->activeSelf());
+  EXPECT_FALSE(Rolling());
+  EXPECT_NEAR(glm::distance(death->transform()->position(), head->position()), 0.f, 1e-4f)
+      << "the head waits at the view again";
+  EXPECT_NEAR(Tilt(), 0.f, 0.5f);
+}
+
+}  // namespace
