@@ -45,6 +45,8 @@ void PlayerEntity::Awake() {
 
 void PlayerEntity::OnDestroy() {
   m_Subscriptions.Clear();
+  // The gun goes with the raid, but the backpack refresh is a static hub that outlives both.
+  UnlistenWeapon();
 }
 
 void PlayerEntity::Update() {

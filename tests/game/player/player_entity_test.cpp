@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "game/core/hubs/ingame_message_hub.h"
+#include "game/core/hubs/item_operation_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/items/weapon_data_so.h"
 #include "game/items/weapon_instance.h"
+#include "game/player/weapon_projectile.h"
 #include "player_scene.h"
 
 namespace {
@@ -138,11 +140,21 @@ TEST_F(PlayerEntityTest, AnswersStateQueriesUntilDestroyed) {
   EXPECT_EQ(IngameMessageHub::GetCurMovementState.Invoke(), MovementState::Idle);
   EXPECT_EQ(IngameMessageHub::GetCurEquipState.Invoke(), HandEquipState::Equip);
   EXPECT_EQ(IngameMessageHub::CallPlayerRevive.ListenerCount(), 1u);
+  // The gun in hand goes with the raid; its backpack refresh must not stay on the hub.
+  game::WeaponDataSO data;
+  auto* gun = engine::GameObject::Create("Gun", player->transform())
+                  ->AddComponent<game::WeaponProjectile>();
+  game::WeaponInstance held(gun, gun->gameObject(), &data, nullptr);
+  const std::size_t refreshes =
+      game::ItemOperationMessageHub::CallRefreshBackpackUI.ListenerCount();
+  player->RegisterWeapon(&data, &held);
   engine::GameObject::Destroy(player->gameObject());
   Tick();
   EXPECT_FALSE(IngameMessageHub::GetCurEquipState.IsSet());
   EXPECT_FALSE(IngameMessageHub::GetCurMovementState.IsSet());
   EXPECT_EQ(IngameMessageHub::CallPlayerRevive.ListenerCount(), 0u);
+  EXPECT_EQ(game::ItemOperationMessageHub::CallRefreshBackpackUI.ListenerCount(), refreshes);
+  game::ItemOperationMessageHub::CallRefreshBackpackUI.Invoke();
 }
 
 TEST_F(PlayerEntityTest, DamageComesFromTheGunInHand) {
