@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -10,10 +11,18 @@ namespace engine {
 /// destroyed component. Lists keep the order components were enabled in.
 class RenderRegistry {
  public:
+  /// Room each list has from the start: effects that come and go in play (a pooled flash, a
+  /// splash) join without growing it.
+  static constexpr std::size_t kInitialCapacity = 256;
+
   // One list per type, shared by every translation unit (an inline function's static).
   template <class T>
   static std::vector<T*>& List() {
-    static std::vector<T*> list;
+    static std::vector<T*> list = [] {
+      std::vector<T*> reserved;
+      reserved.reserve(kInitialCapacity);
+      return reserved;
+    }();
     return list;
   }
 
