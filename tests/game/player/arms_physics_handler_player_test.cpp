@@ -8,6 +8,7 @@
 #include "game/items/definition_loader.h"
 #include "game/player/spring_manager.h"
 #include "player_scene.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -165,6 +166,23 @@ TEST_F(ArmsTest, WithoutArmPhysicsFootstepsMoveNothingButAimingStillDoes) {
   Enter(HandEquipState::Aim);
   TickSeconds(0.3f);
   EXPECT_GT(glm::distance(pivot->localPosition(), kRest), 0.05f);
+}
+
+TEST_F(ArmsTest, SwayingAimingAndSprintingAllocateNothing) {
+  Build();
+  Enter(HandEquipState::Idle);
+  player->SetMoveInput({0.f, 1.f});
+  TickSeconds(1.f);
+  testing_support::AllocationCounter counter;
+  TickSeconds(1.f);  // footsteps
+  Enter(HandEquipState::Aim);
+  TickSeconds(0.5f);
+  Enter(HandEquipState::Run);
+  arms->OnStepVerticalOffset(1.6f);
+  TickSeconds(0.5f);
+  Enter(HandEquipState::Idle);
+  TickSeconds(0.5f);
+  EXPECT_EQ(counter.Allocations(), 0u);
 }
 
 TEST_F(ArmsTest, ANewGunRebindsTheSpringAndTheDeadPlayerLeavesTheManager) {
