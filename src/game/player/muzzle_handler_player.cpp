@@ -66,13 +66,18 @@ void MuzzleHandler_Player::RegisterWeapon(WeaponInstance* w) {
   IWeaponEquipment* weapon = w->WeaponComp();
   if (weapon == nullptr) return;
   m_ListenedWeapon = weapon;
+  m_ListenedWeaponOwner =
+      engine::Handle<engine::Component>::From(dynamic_cast<engine::Component*>(weapon));
   weapon->Firing().AddListener({this, &MuzzleHandler_Player::ProjectBullet});
 }
 
 void MuzzleHandler_Player::UnregisterWeapon() {
   if (m_ListenedWeapon == nullptr) return;
-  m_ListenedWeapon->Firing().RemoveListener({this, &MuzzleHandler_Player::ProjectBullet});
+  if (m_ListenedWeaponOwner.IsUnset() || m_ListenedWeaponOwner.Get() != nullptr) {
+    m_ListenedWeapon->Firing().RemoveListener({this, &MuzzleHandler_Player::ProjectBullet});
+  }
   m_ListenedWeapon = nullptr;
+  m_ListenedWeaponOwner = {};
 }
 
 std::string MuzzleHandler_Player::ResolvePool(const std::string& assetKey) const {

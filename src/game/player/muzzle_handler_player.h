@@ -77,8 +77,10 @@ class MuzzleHandler_Player final : public PlayerComponent {
   engine::Handle<engine::Transform> thisTransform;
   float perkInaccuracyFactor = 1.f;
 
-  // The gun whose shots are heard: only compared and unhooked, so a dead model is safe.
+  // The gun whose shots are heard, and its component's handle: a gun destroyed before the
+  // muzzle let go took its event with it, and is not touched again.
   IWeaponEquipment* m_ListenedWeapon = nullptr;
+  engine::Handle<engine::Component> m_ListenedWeaponOwner;
   const WeaponDataSO* m_WeaponData = nullptr;
   bool m_Started = false;
   bool m_InaccuracySet = false;  // taken from a gun's resting value at least once

@@ -77,15 +77,21 @@ void PlayerCamera::RegisterWeapon(WeaponInstance* w) {
   IWeaponEquipment* weapon = w->WeaponComp();
   if (weapon == nullptr) return;
   m_ListenedWeapon = weapon;
+  m_ListenedWeaponOwner =
+      engine::Handle<engine::Component>::From(dynamic_cast<engine::Component*>(weapon));
   weapon->Firing().AddListener({this, &PlayerCamera::OnFiring});
   weapon->RecoverRecoil().AddListener({this, &PlayerCamera::CheckForRecoverRecoil});
 }
 
 void PlayerCamera::UnRegisterWeapon() {
   if (m_ListenedWeapon == nullptr) return;
-  m_ListenedWeapon->Firing().RemoveListener({this, &PlayerCamera::OnFiring});
-  m_ListenedWeapon->RecoverRecoil().RemoveListener({this, &PlayerCamera::CheckForRecoverRecoil});
+  // A gun that is no component has no handle to ask, and is taken to live.
+  if (m_ListenedWeaponOwner.IsUnset() || m_ListenedWeaponOwner.Get() != nullptr) {
+    m_ListenedWeapon->Firing().RemoveListener({this, &PlayerCamera::OnFiring});
+    m_ListenedWeapon->RecoverRecoil().RemoveListener({this, &PlayerCamera::CheckForRecoverRecoil});
+  }
   m_ListenedWeapon = nullptr;
+  m_ListenedWeaponOwner = {};
 }
 
 glm::vec2 PlayerCamera::PatternPoint(int index) const {

@@ -105,8 +105,10 @@ class PlayerCamera final : public PlayerComponent {
   glm::vec2 curRecoverTarget{0.f};
   float resetAutoCountSeconds = 0.f;
   float perkRecoilFactor = 1.f;
-  // The gun whose events are heard: only compared and unhooked, so a dead model is safe.
+  // The gun whose events are heard, and its component's handle: a gun destroyed before the
+  // camera let go took its events with it, and is not touched again.
   IWeaponEquipment* m_ListenedWeapon = nullptr;
+  engine::Handle<engine::Component> m_ListenedWeaponOwner;
   const WeaponDataSO* m_WeaponData = nullptr;
 };
 

@@ -395,6 +395,16 @@ TEST_F(MuzzleTest, TheEntityHandsItsGunToTheMuzzleAndTakesItBack) {
   EXPECT_FLOAT_EQ(muzzle->CurInaccuracy(), 0.f) << "a gun put away no longer reaches the muzzle";
 }
 
+TEST_F(MuzzleTest, AGunDestroyedInHandIsLetGoWithoutBeingTouched) {
+  Build();
+  Gear();
+  engine::GameObject::Destroy(gun->gameObject());
+  Tick();
+  player->UnregisterWeapon();  // its events died with it
+  Gear();
+  EXPECT_EQ(gun->Firing().ListenerCount(), 3u) << "the next gun is heard by both";
+}
+
 TEST_F(MuzzleTest, TheRaidPlayerShootsFromItsView) {
   player = game::RaidScene::BuildRaidPlayer(player_test::ShippedTuning(), {0.f, 0.f, 0.f});
   game::MuzzleHandler_Player* raidMuzzle = player->MuzzleHandler();

@@ -283,4 +283,19 @@ TEST_F(PlayerCameraTest, TheEntityHandsItsGunToTheCameraAndTakesItBack) {
   EXPECT_FLOAT_EQ(camera->CurRecoilTarget().y, -1.f) << "an unregistered gun kicks nothing";
 }
 
+TEST_F(PlayerCameraTest, AGunDestroyedWhileHeardIsLetGoWithoutBeingTouched) {
+  Build();
+  Gun();
+  engine::GameObject::Destroy(stub->gameObject());
+  Tick();
+  camera->UnRegisterWeapon();  // the gun's events died with it
+  Gun();
+  Fire(1);
+  EXPECT_FLOAT_EQ(camera->CurRecoilTarget().y, -1.f) << "the next gun is heard";
+  engine::GameObject::Destroy(stub->gameObject());
+  Tick();
+  engine::GameObject::Destroy(player->gameObject());
+  Tick();  // the camera's teardown lets go of the dead gun too
+}
+
 }  // namespace
