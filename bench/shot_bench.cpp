@@ -1,12 +1,15 @@
-// One shot end to end in the loaded raid level: the trigger attempt, the gun's own step, the
+// One shot end to end in the loaded raid level: the trigger attempt, the gun's own step (its
+// sound through the audio manager's pooled units and its casing from the casing pool), the
 // camera's kick, the muzzle's ray through the level's physics world, the battle manager's
 // resolution on a zombie's head and the hub events it raises, and the blood splash from its
-// pool. The frames between shots run outside the timing. The shot path allocates nothing in
-// steady state (the muzzle's unit tests count it); this reports the time.
+// pool. The frames between shots (casings falling, landing sounds) run outside the timing. The
+// shot path allocates nothing in steady state (the muzzle's and the casings' unit tests count
+// it); this reports the time.
 #include <benchmark/benchmark.h>
 
 #include <glm/vec3.hpp>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -17,13 +20,16 @@
 #include "game/entities/entity.h"
 #include "game/items/item_manager.h"
 #include "game/items/weapon_instance.h"
+#include "game/player/casing_dropper.h"
 #include "game/player/muzzle_handler_player.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_entity.h"
 #include "game/player/player_tuning.h"
 #include "game/player/weapon_projectile.h"
 #include "game/raid/raid_scene.h"
+#include "game/resources/audio_manager.h"
 #include "game/resources/game_layers.h"
+#include "game/resources/resource_load_manager.h"
 #include "support/loaded_level.h"
 
 namespace {
@@ -64,7 +70,13 @@ void BM_OneShotEndToEnd(benchmark::State& state) {
   const game::PlayerTuning tuning =
       game::PlayerTuningLoader::Load(EXFIL_SOURCE_DATA_DIR "/actors/player.json").tuning;
   game::PlayerEntity* player = game::RaidScene::BuildRaidPlayer(tuning, places.front());
+  engine::AudioMixer mixer(level.engine());
+  auto* audio = engine::GameObject::Create("AudioManager")->AddComponent<game::AudioManager>();
+  audio->LoadConfig(EXFIL_SOURCE_DATA_DIR "/audio_manager.json", "data/audio_manager.json",
+                    &game::ResourceLoadManager::Instance()->Catalog());
   auto* gun = engine::GameObject::Create("Gun_MP5")->AddComponent<game::WeaponProjectile>();
+  auto* casings = gun->gameObject()->AddComponent<game::CasingDropper>();
+  gun->casingDropper = engine::Handle<game::CasingDropper>::From(casings);
   gun->InitWeapon(smg);
   game::WeaponInstance instance(gun, gun->gameObject(), smg, nullptr);
 
