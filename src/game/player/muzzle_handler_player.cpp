@@ -59,10 +59,12 @@ void MuzzleHandler_Player::RegisterWeapon(WeaponInstance* w) {
     curInaccuracy = m_WeaponData->BaseInaccuracy();
     m_InaccuracySet = true;
   }
-  m_DirtPoolGuid =
-      m_WeaponData != nullptr ? ResolvePool(m_WeaponData->DirtImpactAssetReference()) : "";
-  m_BloodPoolGuid =
-      m_WeaponData != nullptr ? ResolvePool(m_WeaponData->BloodImpactAssetReference()) : "";
+  m_DirtImpact = ImpactPool{};
+  m_BloodImpact = ImpactPool{};
+  if (m_WeaponData != nullptr) {
+    m_DirtImpact.Resolve(m_WeaponData->DirtImpactAssetReference());
+    m_BloodImpact.Resolve(m_WeaponData->BloodImpactAssetReference());
+  }
   IWeaponEquipment* weapon = w->WeaponComp();
   if (weapon == nullptr) return;
   m_ListenedWeapon = weapon;
@@ -80,24 +82,14 @@ void MuzzleHandler_Player::UnregisterWeapon() {
   m_ListenedWeaponOwner = {};
 }
 
-std::string MuzzleHandler_Player::ResolvePool(const std::string& assetKey) const {
-  if (assetKey.empty()) return {};
-  std::string guid = assetKey;
-  if (!engine::Guid::Parse(assetKey)) {
-    ResourceLoadManager* loader = ResourceLoadManager::Instance();
-    const engine::AssetEntry* named =
-        loader != nullptr ? loader->Catalog().FindByName(assetKey) : nullptr;
-    if (named != nullptr) guid = named->guid.ToString(false);
-  }
-  const PoolManager* pools = PoolManager::Instance();
-  if (pools == nullptr || pools->FindPool(guid) == nullptr) {
-    // Said once per gun taken in hand rather than on every shot; the shots place no mark.
-    engine::Log::Warningf(
-        "MuzzleHandler_Player: no pool for impact effect \"%s\"; shots leave no mark",
-        assetKey.c_str());
-    return {};
-  }
-  return guid;
+void MuzzleHandler_Player::ImpactPool::Resolve(const std::string& assetKey) {
+  key = assetKey;
+  guid = assetKey;
+  if (assetKey.empty() || engine::Guid::Parse(assetKey)) return;
+  ResourceLoadManager* loader = ResourceLoadManager::Instance();
+  const engine::AssetEntry* named =
+      loader != nullptr ? loader->Catalog().FindByName(assetKey) : nullptr;
+  if (named != nullptr) guid = named->guid.ToString(false);
 }
 
 void MuzzleHandler_Player::Update() {
@@ -186,23 +178,35 @@ void MuzzleHandler_Player::ProjectBullet() {
   if (world != nullptr && world->Raycast(origin, direction, kShotRange, hit, m_ShotMask)) {
     engine::GameObject* struck = hit.gameObject();
     if (struck != nullptr && struck->layer() == GameLayers::kObstacle) {
-      PlaceImpact(m_DirtPoolGuid, hit.point, hit.normal);
+      PlaceImpact(m_DirtImpact, hit.point, hit.normal);
     } else if (const DamageHitBox* box =
                    struck != nullptr ? struck->GetComponent<DamageHitBox>() : nullptr) {
       if (PlayerEntity* player = Player()) {
         IngameMessageHub::SomeoneGetHurt.Invoke(box->Root(), player->GenDamage(box->HitBoxType()));
       }
-      PlaceImpact(m_BloodPoolGuid, hit.point + hit.normal * kBloodSurfaceOffset, hit.normal);
+      PlaceImpact(m_BloodImpact, hit.point + hit.normal * kBloodSurfaceOffset, hit.normal);
     }
   }
   IncreaseInaccuracy();
 }
 
-void MuzzleHandler_Player::PlaceImpact(const std::string& poolGuid, const glm::vec3& position,
+void MuzzleHandler_Player::PlaceImpact(ImpactPool& impact, const glm::vec3& position,
                                        const glm::vec3& normal) {
-  if (poolGuid.empty()) return;
+  if (impact.guid.empty()) return;
+  // Looked up at the shot, not when the gun is taken in hand: the raid's first gun is geared
+  // before the level's effect pools are made.
   PoolManager* pools = PoolManager::Instance();
-  PoolableObject* effect = pools != nullptr ? pools->RequestFromPool(poolGuid) : nullptr;
+  if (pools == nullptr || pools->FindPool(impact.guid) == nullptr) {
+    if (!impact.missingSaid) {
+      // Said once per gun taken in hand rather than on every shot.
+      engine::Log::Warningf(
+          "MuzzleHandler_Player: no pool for impact effect \"%s\"; shots leave no mark",
+          impact.key.c_str());
+      impact.missingSaid = true;
+    }
+    return;
+  }
+  PoolableObject* effect = pools->RequestFromPool(impact.guid);
   // A pool that cannot hand out a copy leaves this shot without its mark.
   if (effect == nullptr) return;
   effect->SetPosRot(position, engine::Quat::LookRotation(normal));

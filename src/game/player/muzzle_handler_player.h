@@ -70,8 +70,6 @@ class MuzzleHandler_Player final : public PlayerComponent {
  private:
   bool IsAiming();
   glm::vec3 AimedOffset(const glm::vec3& right, const glm::vec3& up);
-  void PlaceImpact(const std::string& poolGuid, const glm::vec3& position, const glm::vec3& normal);
-  std::string ResolvePool(const std::string& assetKey) const;
 
   float curInaccuracy = 0.f;
   engine::Handle<engine::Transform> thisTransform;
@@ -85,9 +83,16 @@ class MuzzleHandler_Player final : public PlayerComponent {
   bool m_Started = false;
   bool m_InaccuracySet = false;  // taken from a gun's resting value at least once
   std::uint32_t m_ShotMask = 0;
-  // Pool identifiers of the gun's effects; empty when the raid has no such pool.
-  std::string m_DirtPoolGuid;
-  std::string m_BloodPoolGuid;
+  /// One of the gun's impact effects: the name the gun gives it and the pool it comes from.
+  struct ImpactPool {
+    std::string key;    // as the weapon data names it, for the warning
+    std::string guid;   // empty when the gun has no such effect
+    bool missingSaid = false;
+    void Resolve(const std::string& assetKey);
+  };
+  ImpactPool m_DirtImpact;
+  ImpactPool m_BloodImpact;
+  void PlaceImpact(ImpactPool& impact, const glm::vec3& position, const glm::vec3& normal);
   engine::Random m_ShotRng = engine::Random::Derive(engine::Engine::RunSeed(), "Hitscan");
 };
 

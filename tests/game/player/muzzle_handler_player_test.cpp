@@ -377,6 +377,23 @@ TEST_F(MuzzleTest, AMissingImpactPoolIsSkippedWithOneWarning) {
   EXPECT_GT(muzzle->CurInaccuracy(), 0.f) << "the shots still count";
 }
 
+TEST_F(MuzzleTest, AGunTakenInHandBeforeTheEffectPoolsExistMarksWallsOnceTheyDo) {
+  // The raid gears its first gun on the player's first frame, before the level makes its pools.
+  Box({0.f, 1.5f, 10.5f}, {6.f, 3.f, 1.f});
+  const game::AssetConfigListSO& effects = *loader->FindAssetList("FX");
+  pools->DestroyPoolByAssetList(effects);
+  Build();
+  testing_support::LogCapture log;
+  Gear();
+  pools->GenPoolByAssetList(effects);
+  Tick();
+  muzzle->SetCurInaccuracy(0.f);
+  const int dirt = Idle(kDirtGuid);
+  Shoot();
+  EXPECT_EQ(Idle(kDirtGuid), dirt - 1) << "the wall is marked";
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
+}
+
 TEST_F(MuzzleTest, TheEntityHandsItsGunToTheMuzzleAndTakesItBack) {
   Build();
   EXPECT_EQ(player->MuzzleHandler(), muzzle);
