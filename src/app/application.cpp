@@ -237,6 +237,7 @@ int RunApplication(const Options& options, std::FILE* out) {
   std::unique_ptr<RunReport> report;
   if (!options.reportFile.empty()) report = std::make_unique<RunReport>();
   RaidStart raidStart;
+  raidStart.SetEnemyScenario(options.enemyScenario);
   if (options.startRaid && !raidStart.Begin(out)) {
     std::fprintf(out, "exfil: --start-raid refused: the game data has errors (see the log)\n");
     engine.Shutdown();

@@ -46,6 +46,7 @@ constexpr Flag kFlags[] = {
     {"--start-raid", [](Options&, bool& raid) { raid = true; }},
     {"--gallery", [](Options& o, bool&) { o.gallery = true; }},
     {"--demo-yard", [](Options& o, bool&) { o.demoYard = true; }},
+    {"--enemy-scenario", [](Options& o, bool&) { o.enemyScenario = true; }},
 };
 
 // Options with a value: `read` stores it or returns the one-line refusal. An empty value is
@@ -126,6 +127,7 @@ std::string_view HelpText() {
          "  --start-raid      load the menu, then go straight into the raid (the default)\n"
          "  --gallery         show every interface widget, tweens and animated models\n"
          "  --demo-yard       show the renderer's demo yard (orbiting camera, no controls)\n"
+         "  --enemy-scenario  put a zombie and a mercenary in front of the player in the raid\n"
          "  --font FILE       interface font (default: the FontPath setting, else WenQuanYi)\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"

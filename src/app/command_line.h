@@ -20,6 +20,7 @@ struct Options {
   bool startRaid = true;               // menu load, then straight into the level
   bool gallery = false;                // the interface gallery over the greybox level
   bool demoYard = false;               // the renderer's demo yard with an orbiting camera
+  bool enemyScenario = false;          // a zombie and a mercenary in front of the raid's player
   std::string replayFile;              // scripted input (JSON lines); empty = live input
   std::string reportFile;              // JSON summary written at exit; empty = none
   std::string traceFile;               // every hub event and query as JSON lines; empty = none

@@ -2,7 +2,13 @@
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "game/core/hubs/global_message_hub.h"
+#include "game/enemies/enemy_scenario.h"
+#include "game/player/player_camera.h"
+#include "game/player/player_entity.h"
+#include "game/raid/raid_scene.h"
 #include "game/resources/resource_load_manager.h"
 
 namespace app {
@@ -28,10 +34,25 @@ void RaidStart::OnEnterMainMenu() {
   game::GlobalMessageHub::RequestLoadLevel.Invoke(0);
 }
 
+void RaidStart::PlaceEnemyScenario() {
+  engine::GameObject* root = engine::GameObject::Find(game::RaidScene::kPlayerName);
+  game::PlayerEntity* player = root != nullptr ? root->GetComponent<game::PlayerEntity>() : nullptr;
+  engine::Scene* level = root != nullptr ? root->scene() : nullptr;
+  if (player == nullptr || level == nullptr || player->PlayerCamera() == nullptr) {
+    engine::Log::Error("exfil: --enemy-scenario: the raid has no player to face");
+    return;
+  }
+  using game::EnemyScenario;
+  root->transform()->SetPosition(EnemyScenario::kPlayerFeet);
+  player->PlayerCamera()->SetInputAngles(0.f, EnemyScenario::kPlayerYaw);
+  EnemyScenario::Place(*level, EnemyScenario::kPlayerFeet, EnemyScenario::kPlayerYaw);
+}
+
 void RaidStart::OnSceneLoadComplete() {
   // The menu's own completion comes before the level is asked for.
   if (!m_LevelRequested || m_RaidFrame != 0) return;
   m_RaidFrame = engine::Time::frameCount();
+  if (m_EnemyScenario) PlaceEnemyScenario();
   if (m_Announce == nullptr) return;
   std::fprintf(m_Announce, "exfil: the raid began at frame %lld\n",
                static_cast<long long>(m_RaidFrame));

@@ -20,6 +20,8 @@ class RaidStart {
   /// written there at once as "exfil: the raid began at frame N", so a watcher can time the
   /// start-up from outside.
   bool Begin(std::FILE* announce = nullptr);
+  /// When the level is in, puts the small enemy scenario in front of the raid's player.
+  void SetEnemyScenario(bool place) { m_EnemyScenario = place; }
   bool levelRequested() const { return m_LevelRequested; }
   /// The frame whose loading step completed the level (0 before that).
   std::int64_t raidFrame() const { return m_RaidFrame; }
@@ -27,10 +29,12 @@ class RaidStart {
  private:
   void OnEnterMainMenu();
   void OnSceneLoadComplete();
+  void PlaceEnemyScenario();
 
   game::HubSubscriptions m_Subscriptions;
   std::FILE* m_Announce = nullptr;
   bool m_LevelRequested = false;
+  bool m_EnemyScenario = false;
   std::int64_t m_RaidFrame = 0;
 };
 

@@ -59,6 +59,10 @@ TEST(CommandLine, OptionsChangeHowTheRaidRunsAndOnlyNamedScenesReplaceIt) {
     EXPECT_FALSE(ParseCommandLine(args).options);
   }
   EXPECT_NE(app::HelpText().find("--demo-yard"), std::string_view::npos);
+  auto scenario = ParseCommandLine({"--enemy-scenario"});
+  ASSERT_TRUE(scenario.options);
+  EXPECT_TRUE(scenario.options->enemyScenario && scenario.options->startRaid);
+  EXPECT_NE(app::HelpText().find("--enemy-scenario"), std::string_view::npos);
 }
 
 TEST(CommandLine, StepsAtTheEdgesOfTheRangeAreAccepted) {

@@ -17,6 +17,11 @@ class EnemyEntity;
 /// zombie at the player's front is out of its line of fire (zombies and mercenaries fight each
 /// other too).
 struct EnemyScenario {
+  /// Where the player stands for it in the shipped level: the quiet south-west corner, clear of
+  /// the spawn shed and away from the patrol routes, facing east.
+  static constexpr glm::vec3 kPlayerFeet{10.f, 0.f, 8.f};
+  static constexpr float kPlayerYaw = 90.f;  // degrees
+
   static constexpr float kZombieAhead = 8.f;      // metres in front of the player
   static constexpr float kMercenaryAhead = -4.f;  // metres in front of the player (behind)
   static constexpr float kMercenaryAside = 15.f;  // metres to the player's left

@@ -8,6 +8,7 @@
 #include "game/core/hub_subscriptions.h"
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/enemies/enemy_entity.h"
+#include "game/enemies/enemy_scenario.h"
 #include "game/player/player_entity.h"
 #include "support/alloc_counter.h"
 #include "support/enemy_raid.h"
@@ -28,10 +29,9 @@ void Record(engine::Handle<engine::Transform> victim, game::Damage damage) {
 }
 
 TEST(EnemyRaidScenario, TheZombieChasesAndStrikesAndTheMercenaryShootsFromRange) {
-  // In the quiet south-west corner, facing east, away from the routes' traffic.
   EnemyRaid raid({.enemies = 20,
-                  .playerFeet = {10.f, 0.f, 8.f},
-                  .playerYaw = 90.f,
+                  .playerFeet = game::EnemyScenario::kPlayerFeet,
+                  .playerYaw = game::EnemyScenario::kPlayerYaw,
                   .playerFires = false,
                   .playerUnkillable = false});
   ASSERT_TRUE(raid.ok());
