@@ -117,8 +117,10 @@ named_exception() {
     "game/resources/placeholder_prefabs.cpp game/enemies/enemy_factory.h" | \
       "game/enemies/enemy_factory.cpp game/resources/resource_load_manager.h" | \
       "game/enemies/enemy_attack_pattern_mercen.cpp game/resources/pool_manager.h") return 0 ;;
-    # The level's gun prefab builds the player's gun component on the model.
-    "game/resources/placeholder_prefabs.cpp game/player/weapon_projectile.h") return 0 ;;
+    # The level's gun prefab builds the player's gun, its model and its nodes.
+    "game/resources/placeholder_prefabs.cpp game/player/gun_model_builder.h" | \
+      "game/resources/placeholder_prefabs.cpp game/player/weapon_projectile.h") return 0 ;;
+
     # The level places its enemies from their pools, found by their catalogue names.
     "game/enemies/level_enemies.cpp game/resources/pool_manager.h" | \
       "game/enemies/level_enemies.cpp game/resources/resource_load_manager.h") return 0 ;;

@@ -46,14 +46,43 @@ bool ReadVector(const JsonValue& value, glm::vec3& out) {
   return false;
 }
 
+void ReadSockets(const JsonValue& sockets, ModelAsset& model) {
+  if (!sockets.Exists()) return;
+  if (!sockets.IsObject()) {
+    sockets.Error("must be an object of named sockets");
+    return;
+  }
+  for (const std::string& name : sockets.Keys()) {
+    JsonValue socket = sockets[name].WithConsequence("socket skipped");
+    if (!socket.IsObject()) {
+      socket.Error("must be an object");
+      continue;
+    }
+    socket.WarnUnknownKeys({"position", "rotation", "comment"});
+    ModelSocket out{name};
+    bool good = true;
+    if (socket["position"].Exists()) good = ReadVector(socket["position"], out.position) && good;
+    if (socket["rotation"].Exists())
+      good = ReadVector(socket["rotation"], out.eulerDegrees) && good;
+    if (good) model.sockets.push_back(std::move(out));
+  }
+}
+
 }  // namespace
+
+const ModelSocket* ModelAsset::FindSocket(std::string_view socketName) const {
+  for (const ModelSocket& socket : sockets) {
+    if (socket.name == socketName) return &socket;
+  }
+  return nullptr;
+}
 
 std::shared_ptr<const ModelAsset> ModelLibrary::Parse(std::string_view json, std::string_view label,
                                                       std::string_view name) {
   JsonDocument document;
   if (!document.Parse(json, label)) return nullptr;
   JsonValue root = document.Root();
-  root.WarnUnknownKeys({"parts", "comment"});
+  root.WarnUnknownKeys({"parts", "sockets", "comment"});
   JsonValue parts = root.RequireArray("parts");
   auto model = std::make_shared<ModelAsset>();
   model->name = std::string(name);
@@ -96,7 +125,27 @@ std::shared_ptr<const ModelAsset> ModelLibrary::Parse(std::string_view json, std
                 label.data());
     return nullptr;
   }
+  ReadSockets(root["sockets"], *model);
   return model;
+}
+
+std::shared_ptr<const ModelAsset> ModelLibrary::LoadFile(const std::filesystem::path& file,
+                                                         std::string_view label) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    Log::Errorf("%.*s: no such model file; model skipped", static_cast<int>(label.size()),
+                label.data());
+    return nullptr;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    Log::Errorf("%.*s: cannot be read; model skipped", static_cast<int>(label.size()),
+                label.data());
+    return nullptr;
+  }
+  return Parse(text.str(), label, file.stem().string());
 }
 
 int ModelLibrary::LoadFolder(const std::filesystem::path& folder) {
@@ -113,15 +162,7 @@ int ModelLibrary::LoadFolder(const std::filesystem::path& folder) {
   std::sort(files.begin(), files.end());
   int loaded = 0;
   for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      Log::Errorf("%s: cannot be read; model skipped", file.string().c_str());
-      continue;
-    }
-    std::string label = "data/models/" + file.filename().string();
-    if (auto model = Parse(text.str(), label, file.stem().string())) {
+    if (auto model = LoadFile(file, "data/models/" + file.filename().string())) {
       Add(std::move(model));
       ++loaded;
     }

@@ -23,20 +23,34 @@ struct ModelPart {
   glm::vec3 scale{1.f};
 };
 
-/// A greybox model: a list of parts (people, guns, crates, terminals).
+/// A named point of a model where other objects attach (a gun's muzzle, a hand's grip), in
+/// the model's own space.
+struct ModelSocket {
+  std::string name;
+  glm::vec3 position{0.f};      // metres
+  glm::vec3 eulerDegrees{0.f};  // applied Z, then X, then Y, like Transform
+};
+
+/// A greybox model: a list of parts (people, guns, crates, terminals) and its sockets.
 struct ModelAsset {
   std::string name;
   std::vector<ModelPart> parts;
+  std::vector<ModelSocket> sockets;
+
+  /// The socket of this name, or nullptr.
+  const ModelSocket* FindSocket(std::string_view socketName) const;
 };
 
 /// Composite models read from JSON files of the form
 ///
 ///   { "parts": [ { "primitive": "box", "color": "#8a6a3c", "position": [0, 0.5, 0],
 ///                  "rotation": [0, 45, 0], "scale": [1, 1, 1], "emissive": "#000000",
-///                  "texture": "planks", "textureScale": 0.25 } ] }
+///                  "texture": "planks", "textureScale": 0.25 } ],
+///     "sockets": { "Muzzle": { "position": [0, 0.05, 0.4], "rotation": [0, 0, 0] } } }
 ///
-/// Colours are "#RRGGBB" or [r, g, b] in 0..1. Only "primitive" is required. A model is named
-/// after its file's stem (`crate.json` is "crate").
+/// Colours are "#RRGGBB" or [r, g, b] in 0..1. Only "primitive" is required; sockets are
+/// optional and a bad one is skipped. A model is named after its file's stem (`crate.json` is
+/// "crate").
 class ModelLibrary {
  public:
   /// Parses one model. Bad values are logged as `label: key: problem`; a bad part is skipped,
@@ -44,6 +58,10 @@ class ModelLibrary {
   static std::shared_ptr<const ModelAsset> Parse(std::string_view json, std::string_view label,
                                                  std::string_view name);
 
+  /// Reads and parses one model file, named after its stem; nullptr (logged under `label`)
+  /// when it cannot be read or has no usable part.
+  static std::shared_ptr<const ModelAsset> LoadFile(const std::filesystem::path& file,
+                                                    std::string_view label);
   /// Loads every `*.json` in `folder` in name order; returns how many models loaded. A missing
   /// folder is logged and gives 0.
   int LoadFolder(const std::filesystem::path& folder);

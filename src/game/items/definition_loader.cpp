@@ -11,6 +11,7 @@
 #include "engine/base/json.h"
 #include "engine/base/json_fields.h"
 #include "engine/base/log.h"
+#include "engine/render/model_library.h"
 #include "game/save/save_records.h"
 
 namespace game {
@@ -237,6 +238,7 @@ const JsonField<WeaponDataSO> kWeaponFields[] = {
      "the same for a reload from empty", kBelowAnimEnd},
     {"springDict", &ReadSprings, "the arms' spring movements, one object per movement type"},
     {"gunAssetReference", &W::gunAssetReference, "catalogue key of the gun model"},
+    {"gunModel", &W::gunModel, "name of the greybox model in data/models the gun draws"},
     {"gunShowcaseReference", &W::gunShowcaseReference, "catalogue key of the gunsmith model"},
     {"ammoCasingReference", &W::ammoCasingReference, "catalogue key of the ejected casing"},
     {"dirtImpactAssetReference", &W::dirtImpactAssetReference,
@@ -349,6 +351,30 @@ void DefinitionLoader::ParseWeapons(std::string_view text, std::string_view labe
             kWeaponNames, out.weapons, out);
 }
 
+void DefinitionLoader::ResolveGunModels(const std::filesystem::path& modelsDir,
+                                        std::string_view label, DefinitionSet& set) {
+  for (const auto& weapon : set.weapons) {
+    const std::string_view gun = WeaponNameText(weapon->weaponName);
+    if (weapon->gunModel.empty()) {
+      engine::Log::Errorf("%.*s: weapons[%.*s].gunModel: missing; the gun shows no model",
+                          static_cast<int>(label.size()), label.data(),
+                          static_cast<int>(gun.size()), gun.data());
+      ++set.errorCount;
+      continue;
+    }
+    const std::string file = weapon->gunModel + ".json";
+    weapon->gunModelAsset = engine::ModelLibrary::LoadFile(modelsDir / file, "data/models/" + file);
+    if (weapon->gunModelAsset == nullptr) {
+      engine::Log::Errorf(
+          "%.*s: weapons[%.*s].gunModel: no usable model \"%s\" in data/models; the gun shows "
+          "no model",
+          static_cast<int>(label.size()), label.data(), static_cast<int>(gun.size()), gun.data(),
+          weapon->gunModel.c_str());
+      ++set.errorCount;
+    }
+  }
+}
+
 DefinitionSet DefinitionLoader::LoadFolder(const std::filesystem::path& dataDir) {
   DefinitionSet set;
   std::string text;
@@ -361,6 +387,7 @@ DefinitionSet DefinitionLoader::LoadFolder(const std::filesystem::path& dataDir)
   const std::string weaponsLabel = "data/" + std::string(kWeaponsFile);
   if (ReadText(dataDir / kWeaponsFile, weaponsLabel, text)) {
     ParseWeapons(text, weaponsLabel, set);
+    ResolveGunModels(dataDir / kModelsFolder, weaponsLabel, set);
   } else {
     ++set.errorCount;
   }

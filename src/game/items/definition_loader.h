@@ -31,6 +31,7 @@ class DefinitionLoader {
  public:
   static constexpr std::string_view kItemsFile = "items.json";
   static constexpr std::string_view kWeaponsFile = "weapons.json";
+  static constexpr std::string_view kModelsFolder = "models";
 
   /// Both files of `dataDir`; messages name them as "data/items.json" and "data/weapons.json".
   static DefinitionSet LoadFolder(const std::filesystem::path& dataDir);
@@ -38,6 +39,10 @@ class DefinitionLoader {
   /// The entries of one file's text, `label` naming it in messages; appended to `out`.
   static void ParseItems(std::string_view text, std::string_view label, DefinitionSet& out);
   static void ParseWeapons(std::string_view text, std::string_view label, DefinitionSet& out);
+  /// Loads each gun's `gunModel` from `modelsDir`. A gun whose model is missing or unusable
+  /// stays defined and usable but draws nothing; each such gun is one error under `label`.
+  static void ResolveGunModels(const std::filesystem::path& modelsDir, std::string_view label,
+                               DefinitionSet& set);
 };
 
 }  // namespace game

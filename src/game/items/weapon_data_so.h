@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "engine/base/enum_names.h"
 #include "game/items/item_types.h"
 #include "game/resources/audio_types.h"
+
+namespace engine {
+struct ModelAsset;
+}
 
 namespace game {
 
@@ -83,6 +88,10 @@ class WeaponDataSO {
   float emptyReloadCompleteThreshold = 0.f;  // normalized time of "Reload"
   std::map<SpringMovementType, SpringMovementSetting> springDict;
   std::string gunAssetReference;
+  // The greybox model the gun prefab draws, by its name in data/models, and the model itself
+  // once the data folder's loader found it; absent, the gun works but shows nothing.
+  std::string gunModel;
+  std::shared_ptr<const engine::ModelAsset> gunModelAsset;
   std::string gunShowcaseReference;
   std::string ammoCasingReference;
   std::string dirtImpactAssetReference;
@@ -125,6 +134,8 @@ class WeaponDataSO {
     return springDict;
   }
   const std::string& GunAssetReference() const { return gunAssetReference; }
+  const std::string& GunModel() const { return gunModel; }
+  const std::shared_ptr<const engine::ModelAsset>& GunModelAsset() const { return gunModelAsset; }
   const std::string& GunShowcaseReference() const { return gunShowcaseReference; }
   const std::string& AmmoCasingReference() const { return ammoCasingReference; }
   const std::string& DirtImpactAssetReference() const { return dirtImpactAssetReference; }

@@ -13,6 +13,7 @@
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/item_operation_message_hub.h"
 #include "game/items/weapon_data_so.h"
+#include "game/player/ammo_canvas.h"
 #include "game/player/casing_dropper.h"
 #include "game/player/mag_rest_casing.h"
 
@@ -39,8 +40,11 @@ void WeaponProjectile::InitWeapon(const WeaponDataSO* wd) {
     engine::Log::Error("WeaponProjectile: no definition; the gun does not fire");
     return;
   }
-  // A model set up again keeps its own shot step once, and first.
-  if (representWeaponData == nullptr) firing.AddListener({this, &WeaponProjectile::IgniteWeapon});
+  // A model set up again keeps its own shot step once, and first, and its display listener once.
+  if (representWeaponData == nullptr) {
+    curAmmo.AddChangeListener({this, &WeaponProjectile::RefreshCurAmmoText});
+    firing.AddListener({this, &WeaponProjectile::IgniteWeapon});
+  }
   representWeaponData = wd;
   ammoItemName = wd->ammoName;
   fireMode = wd->fireMode;
@@ -70,6 +74,7 @@ void WeaponProjectile::InitWeapon(const WeaponDataSO* wd) {
   }
 
   RefreshBackpackAmmoText();
+  RefreshCurAmmoText(curAmmo.Val());
   OnExitAim();
 }
 
@@ -169,6 +174,19 @@ void WeaponProjectile::OnDrop() {
 
 void WeaponProjectile::RefreshBackpackAmmoText() {
   m_BackpackAmmo = ItemOperationMessageHub::CheckBackPackItemCount.Invoke(ammoItemName);
+  if (AmmoCanvas* display = ammoCanvas.Get()) display->RefreshBackpackAmmo(m_BackpackAmmo);
+}
+
+void WeaponProjectile::RefreshCurAmmoText(int ammo) {
+  if (AmmoCanvas* display = ammoCanvas.Get()) display->RefreshCurAmmo(ammo);
+}
+
+void WeaponProjectile::OnEnterAim() {
+  if (AmmoCanvas* display = ammoCanvas.Get()) display->HideCanvas();
+}
+
+void WeaponProjectile::OnExitAim() {
+  if (AmmoCanvas* display = ammoCanvas.Get()) display->ShowCanvas();
 }
 
 void WeaponProjectile::OnEnable() {

@@ -21,6 +21,7 @@ class Transform;
 
 namespace game {
 
+class AmmoCanvas;
 class CasingDropper;
 class MagRestCasing;
 
@@ -40,6 +41,7 @@ class WeaponProjectile final : public engine::Component, public IWeaponEquipment
   // Authored on the gun model.
   engine::Handle<engine::Transform> pivotT;
   engine::Handle<engine::Animator> weaponAnim;
+  engine::Handle<AmmoCanvas> ammoCanvas;
   engine::Handle<engine::ParticleSystem> muzzleFireFx;
   engine::Handle<CasingDropper> casingDropper;
   engine::Handle<MagRestCasing> magRestCasing;
@@ -71,10 +73,9 @@ class WeaponProjectile final : public engine::Component, public IWeaponEquipment
   void RefreshBackpackInfo() override;
   /// Gives the magazine's cartridges back to the backpack; the gun's own count stays.
   void OnDrop() override;
-  // The ammunition display fades out while aiming; until the model carries one there is
-  // nothing to fade.
-  void OnEnterAim() override {}
-  void OnExitAim() override {}
+  /// The ammunition display fades out while aiming and back in after.
+  void OnEnterAim() override;
+  void OnExitAim() override;
 
   /// Draws the muzzle flashes from the raid's stream instead of the default one.
   void SeedRandom(std::uint64_t raidSeed);
@@ -111,6 +112,7 @@ class WeaponProjectile final : public engine::Component, public IWeaponEquipment
   void ResetBurst();
   void RestartRecoverCheck();
   void RefreshBackpackAmmoText();
+  void RefreshCurAmmoText(int curAmmo);
   int TakeFromBackpack(int request);
 
   FireModeE fireMode = FireModeE::Auto;

@@ -8,11 +8,13 @@
 #include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/model_library.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "game/player/arms_animators.h"
+#include "game/player/first_person_arms.h"
 #include "game/player/muzzle_handler_player.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_entity.h"
@@ -41,7 +43,8 @@ void RaidPlayerSpawn::Awake() {
 }
 
 PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::vec3& feet,
-                                         std::shared_ptr<const ArmsAnimators> arms) {
+                                         std::shared_ptr<const ArmsAnimators> arms,
+                                         std::shared_ptr<const engine::ModelAsset> armModel) {
   PlayerEntity* player = BuildPlayer(tuning, feet);
   if (player == nullptr) return nullptr;
   engine::GameObject* root = player->gameObject();
@@ -54,6 +57,7 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   view->SetTag(engine::Camera::kMainCameraTag);
   auto* camera = view->AddComponent<engine::Camera>();
   camera->SetFieldOfView(kCameraFieldOfView);
+  camera->SetClipPlanes(kCameraNearClip, kCameraFarClip);
 
   // Shots leave from the centre of the screen, so the muzzle turns with the view.
   auto* muzzle = view->AddComponent<MuzzleHandler_Player>();
@@ -75,6 +79,7 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   }
   // The hands take the first gun when they start, before the muzzle, which needs one in hand.
   BuildPlayerHands(*player, *view->transform(), std::move(arms));
+  FirstPersonArms::Attach(*player, std::move(armModel));
   list.push_back(engine::Handle<EntityComponent>::From(muzzle));
   if (std::find(list.begin(), list.end(), lookEntry) == list.end()) list.push_back(lookEntry);
   player->RegisterComponent();
@@ -100,6 +105,7 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
     PlayerPresentation presentation;
     RaidControlsLayout controls;
     std::shared_ptr<const ArmsAnimators> arms;
+    std::shared_ptr<const engine::ModelAsset> armModel;
   };
   auto data = std::make_shared<Data>();
   const PlayerTuningResult tuning = PlayerTuningLoader::Load(dataFolder / kPlayerFile);
@@ -108,12 +114,16 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   data->controls = RaidControlsLayout::Load(dataFolder / kControlsFile);
   const ArmsAnimators::LoadResult arms = ArmsAnimators::Load(dataFolder);
   data->arms = arms.animators;
+  // Without its model the raid still runs, with invisible arms; the loader said why.
+  data->armModel = engine::ModelLibrary::LoadFile(dataFolder / kArmModelFile,
+                                                  "data/" + std::string(kArmModelFile));
   prefabs.Register(
       std::string(kSpawnPrefab), [data](engine::GameObject& root, const engine::JsonValue&) {
         // Per-frame steps run in creation order: the controls first, so the input reads this
         // frame's touches rather than the last frame's.
         BuildRaidCanvas(data->controls);
-        PlayerEntity* player = BuildRaidPlayer(data->tuning, glm::vec3(0.f), data->arms);
+        PlayerEntity* player =
+            BuildRaidPlayer(data->tuning, glm::vec3(0.f), data->arms, data->armModel);
         if (player == nullptr) return false;
         if (engine::Transform* view = player->PlayerCamera()->lookRoot.Get()) {
           AddPlayerPresentation(*player, *view, data->presentation);

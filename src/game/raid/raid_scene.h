@@ -14,6 +14,7 @@
 #include "game/raid/raid_controls_layout.h"
 
 namespace engine {
+struct ModelAsset;
 class PrefabRegistry;
 class Transform;
 }  // namespace engine
@@ -43,17 +44,23 @@ class RaidScene {
   static constexpr std::string_view kPlayerName = "Player";  // the player's root object
   static constexpr std::string_view kControlsFile = "ui/raid_controls.json";
   static constexpr std::string_view kPlayerFile = "actors/player.json";
+  static constexpr std::string_view kArmModelFile = "models/fp_arm.json";
   static constexpr float kCameraFieldOfView = 70.f;  // degrees, vertical
+  // Near enough that the gun held a hand's width from the eye is never cut open.
+  static constexpr float kCameraNearClip = 0.03f;  // metres
+  static constexpr float kCameraFarClip = 400.f;   // metres
 
   /// Reads the player's tuning, the controls' layout and the arms' animators from `dataFolder`
   /// and registers the spawn prefab. False (logged) when any had errors: a raid must not start
   /// then.
   static bool Register(engine::PrefabRegistry& prefabs, const std::filesystem::path& dataFolder);
 
-  /// The player with its input, camera and hands, at `feet`, in the scene being built (or the
-  /// active one). nullptr without a running engine. Without `arms` the hands play nothing.
+  /// The player with its input, camera, hands and first-person arms (drawn with `armModel`,
+  /// none when null), at `feet`, in the scene being built (or the active one). nullptr without
+  /// a running engine. Without `arms` the hands play nothing.
   static PlayerEntity* BuildRaidPlayer(const PlayerTuning& tuning, const glm::vec3& feet,
-                                       std::shared_ptr<const ArmsAnimators> arms = nullptr);
+                                       std::shared_ptr<const ArmsAnimators> arms = nullptr,
+                                       std::shared_ptr<const engine::ModelAsset> armModel = {});
   /// The raid's screen canvas with the touch controls and the crosshair, with an event system
   /// when none is running.
   static engine::GameObject* BuildRaidCanvas(const RaidControlsLayout& layout);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/anim/animator.h"
 #include "engine/assets/prefab_registry.h"
 #include "engine/assets/scene_file.h"
 #include "engine/audio/audio_source.h"
@@ -24,6 +23,7 @@
 #include "game/items/weapon_data_so.h"
 #include "game/player/ammo_casing.h"
 #include "game/player/casing_dropper.h"
+#include "game/player/gun_model_builder.h"
 #include "game/player/mag_rest_casing.h"
 #include "game/player/weapon_projectile.h"
 #include "game/raid/item_pickable.h"
@@ -39,14 +39,7 @@
 namespace game {
 namespace {
 
-constexpr float kPickableRadius = 0.3f;                   // metres
-constexpr glm::vec3 kGunBarrelOffset{0.f, 0.05f, 0.35f};  // metres from the grip, forward
-// Where the spent brass leaves the gun and the top cartridge shows, until the gun models place
-// their own nodes.
-constexpr glm::vec3 kEjectionPortOffset{0.025f, 0.07f, 0.12f};  // metres from the grip
-constexpr glm::vec3 kMagazineWellOffset{0.f, -0.04f, 0.08f};    // metres from the grip
-constexpr glm::vec3 kMagazineTopOffset{0.f, 0.03f, 0.f};        // metres above the well
-constexpr glm::vec3 kCartridgeSize{0.009f, 0.009f, 0.025f};     // metres
+constexpr float kPickableRadius = 0.3f;                         // metres
 constexpr glm::vec3 kDefaultCasingSize{0.011f, 0.011f, 0.03f};  // metres
 constexpr engine::Material kBrass =
     engine::Material::Surface({0.78f, 0.6f, 0.22f}, engine::ProceduralTexture::None, 1.f, 0.f);
@@ -121,43 +114,32 @@ bool BuildImpactEffect(engine::GameObject& root, const engine::JsonValue& params
   return true;
 }
 
-// A held gun: the grip pivot the arms turn about, a flash at the barrel and the model's animator;
-// the gun component takes its definition when the holster builds it. The flash draws from its
-// own stream so it looks the same every run.
+// A held gun, drawn with the model its definition names, with its casings, top cartridge and
+// reload sounds on the model's nodes; the gun component takes the definition itself when the
+// holster builds it.
 bool BuildGun(engine::GameObject& root, const engine::JsonValue& params) {
-  params.WarnUnknownKeys({"weapon", "reloadSounds"});
-  auto* gun = root.AddComponent<WeaponProjectile>();
-  engine::GameObject* pivot = engine::GameObject::Create("Pivot", root.transform());
-  gun->pivotT = pivot->transform()->handle();
-  engine::GameObject* barrel = engine::GameObject::Create("Muzzle", pivot->transform());
-  barrel->transform()->SetLocalPosition(kGunBarrelOffset);
-  const std::string flashStream = "GunFlash." + params.GetString("weapon", root.name());
-  auto* flash = barrel->AddComponent<engine::ParticleSystem>(
-      engine::particle_presets::MuzzleFlash(),
-      engine::Random::Derive(engine::Engine::RunSeed(), flashStream));
-  gun->muzzleFireFx = engine::Handle<engine::ParticleSystem>::From(flash);
-  // The hands give it the gun's clips when it is taken in hand.
-  gun->weaponAnim = engine::Handle<engine::Animator>::From(root.AddComponent<engine::Animator>());
+  params.WarnUnknownKeys({"weapon", "hold", "holdRotation", "reloadSounds"});
+  const std::string weaponText = params.GetString("weapon", root.name());
+  const WeaponDataSO* weapon = nullptr;
+  const ItemManager* items = ItemManager::Instance();
+  if (std::optional<WeaponNameE> name = ParseWeaponName(weaponText); name && items != nullptr) {
+    auto found = items->WeaponDataDict().find(*name);
+    if (found != items->WeaponDataDict().end()) weapon = found->second;
+  }
+  const GunModelBuilder::Built built = GunModelBuilder::Build(root, weapon, weaponText, params);
+  WeaponProjectile* gun = built.gun;
 
-  engine::GameObject* port = engine::GameObject::Create("EjectionPort", pivot->transform());
-  port->transform()->SetLocalPosition(kEjectionPortOffset);
   auto* dropper = root.AddComponent<CasingDropper>();
-  dropper->m_Transform = port->transform()->handle();
+  dropper->m_Transform = built.ejectionPort->handle();
   gun->casingDropper = engine::Handle<CasingDropper>::From(dropper);
 
   // The reload clips' events reach receivers on the gun's own object; the nodes they act on
   // sit at the magazine.
-  engine::GameObject* well = engine::GameObject::Create("MagazineWell", pivot->transform());
-  well->transform()->SetLocalPosition(kMagazineWellOffset);
-  engine::GameObject* top = engine::GameObject::Create("MagazineTopCartridge", well->transform());
-  top->transform()->SetLocalPosition(kMagazineTopOffset);
-  top->transform()->SetLocalScale(kCartridgeSize);
-  auto* cartridge = top->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box, kBrass);
   auto* rest = root.AddComponent<MagRestCasing>();
-  rest->casingMesh = engine::Handle<engine::MeshRenderer>::From(cartridge);
+  rest->casingMesh = engine::Handle<engine::MeshRenderer>::From(built.cartridge);
   gun->magRestCasing = engine::Handle<MagRestCasing>::From(rest);
   auto* reload = root.AddComponent<ReloadAudioReceiver>();
-  reload->m_Transform = well->transform()->handle();
+  reload->m_Transform = built.magazineWell->handle();
   if (params["reloadSounds"].Exists()) {
     reload->audioClipConfigList = ReadAudioClipConfigList(params["reloadSounds"], LoadedCatalog());
   }

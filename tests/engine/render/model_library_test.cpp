@@ -66,6 +66,32 @@ TEST(ModelLibrary, BadPartsAreNamedAndSkipped) {
   }
 }
 
+// Guns hang their muzzle, ejection port and grips on sockets; a bad socket must not take the
+// good ones, or the model, with it.
+TEST(ModelLibrary, SocketsAreReadAndABadOneIsNamedAndSkipped) {
+  LogCapture log;
+  auto model = engine::ModelLibrary::Parse(
+      R"({"parts": [{"primitive": "box"}],
+          "sockets": {"Muzzle": {"position": [0, 0.05, 0.4], "rotation": [0, 0, 90]},
+                      "Grip": {},
+                      "Port": {"position": [1, 2]},
+                      "Mag": 3}})",
+      "g.json", "g");
+  ASSERT_NE(model, nullptr);
+  const engine::ModelSocket* muzzle = model->FindSocket("Muzzle");
+  ASSERT_NE(muzzle, nullptr);
+  EXPECT_EQ(muzzle->position, glm::vec3(0, 0.05f, 0.4f));
+  EXPECT_EQ(muzzle->eulerDegrees, glm::vec3(0, 0, 90));
+  ASSERT_NE(model->FindSocket("Grip"), nullptr);
+  EXPECT_EQ(model->FindSocket("Grip")->position, glm::vec3(0.f));
+  EXPECT_EQ(model->FindSocket("Port"), nullptr);
+  EXPECT_EQ(model->FindSocket("Mag"), nullptr);
+  EXPECT_EQ(model->FindSocket("Nothing"), nullptr);
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log.HasLineWith(engine::LogLevel::Error, {"g.json: sockets.Port.position: must be"}));
+  EXPECT_TRUE(log.HasLineWith(engine::LogLevel::Error, {"g.json: sockets.Mag: must be an object"}));
+}
+
 TEST(ModelLibrary, AModelWithoutUsablePartsIsRefused) {
   LogCapture log;
   EXPECT_EQ(engine::ModelLibrary::Parse(R"({"parts": []})", "e.json", "e"), nullptr);

@@ -43,7 +43,9 @@ TEST(LevelEnemies, TheLevelIsPopulatedFromThePools) {
     EXPECT_EQ(enemy->transform()->parent(), nullptr) << "an entity is the root of its hierarchy";
     EXPECT_EQ(enemy->gameObject()->scene(), level.scene());
     const bool patrols = enemy->gameObject()->name().starts_with("Zombie_Patrol");
-    EXPECT_EQ(enemy->CurBrainState(), patrols ? BS::Patrol : BS::Idle);
+    // The rest state, not the current one: a brain's first look falls on a tick set by its spawn
+    // order, so one that sees a hostile from its post may already be chasing it.
+    EXPECT_EQ(enemy->RestState(), patrols ? BS::Patrol : BS::Idle);
     const game::PatrolRoutine* route = enemy->CurRoutine().Get();
     EXPECT_EQ(route != nullptr, patrols);
     if (route != nullptr) EXPECT_GE(route->wayPoints.size(), 4u);
