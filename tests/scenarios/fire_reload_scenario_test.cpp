@@ -27,10 +27,11 @@ struct ReplayRun {
   std::vector<long long> shotFrames;  // of the trace's gun-shot events
 };
 
-/// The replay holds the touch fire button from frame 200 to 400 and taps reload at 460.
-ReplayRun RunReplay(int frames) {
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / ("exfil_fire_" + std::to_string(frames));
+/// Runs `replay` for `frames` and reads the report's gun and the trace's shots.
+ReplayRun RunReplay(int frames, const std::filesystem::path& replay = kReplay) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                                    ("exfil_fire_" + replay.stem().string() + "_" +
+                                     std::to_string(frames));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string report = (dir / "r.json").string();
@@ -38,7 +39,7 @@ ReplayRun RunReplay(int frames) {
   const std::string save = (dir / "save").string();
   const std::string frameCount = std::to_string(frames);
   app::ParseResult parsed = app::ParseCommandLine(
-      {"--headless", "--start-raid", "--replay", kReplay.c_str(), "--report", report.c_str(),
+      {"--headless", "--start-raid", "--replay", replay.c_str(), "--report", report.c_str(),
        "--trace", trace.c_str(), "--frames", frameCount.c_str(), "--data-dir", save.c_str()});
   ReplayRun run;
   if (!parsed.options) {
@@ -71,6 +72,7 @@ ReplayRun RunReplay(int frames) {
   return run;
 }
 
+// The shipped replay holds the touch fire button from frame 200 to 400 and taps reload at 460.
 TEST(FireReloadScenario, AHeldTriggerEmptiesThePistolAndAReloadRefillsItFromTheBackpack) {
   const game::DefinitionSet definitions =
       game::DefinitionLoader::LoadFolder(EXFIL_SOURCE_DATA_DIR);
@@ -107,6 +109,58 @@ TEST(FireReloadScenario, AHeldTriggerEmptiesThePistolAndAReloadRefillsItFromTheB
   EXPECT_EQ(reloaded.reserve, kKitRounds - 2 * mag);
   EXPECT_EQ(reloaded.shotsFired, mag);
   EXPECT_EQ(reloaded.equipState, "Idle");
+}
+
+// Each control that fires, aims or reloads, played as replay lines from frame 200 (the pistol is
+// drawn by then); a reload first spends one shot with the touch fire button.
+TEST(FireReloadScenario, EveryDeviceFiresAimsAndReloadsTheGunInHand) {
+  struct Line {
+    int frame;  // after frame 200
+    std::string event;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    std::string equipState;  // two frames after the last line
+    int shotsFired;
+  };
+  // A movement key enters mouse-look, where the mouse buttons fire and aim.
+  const Line lookDown{0, R"("key":"W","down":true)"}, lookUp{1, R"("key":"W","down":false)"};
+  const Line shot{0, R"("pointer":5,"phase":"down","x":200,"y":880)"};
+  const Line shotUp{1, R"("pointer":5,"phase":"up","x":200,"y":880)"};
+  constexpr int kAfterShot = 30;  // the shot's clip has played out
+  const Case cases[] = {
+      {"touch fire button", {{0, R"("pointer":0,"phase":"down","x":200,"y":880)"}}, "HipFire", 1},
+      {"fire stick", {{0, R"("pointer":0,"phase":"down","x":1500,"y":330)"}}, "HipFire", 1},
+      {"left mouse button", {lookDown, lookUp, {3, R"("mouse":"left","down":true)"}}, "HipFire", 1},
+      {"right trigger", {{0, R"("axis":"righttrigger","value":1)"}}, "HipFire", 1},
+      {"aim button",
+       {{0, R"("pointer":0,"phase":"down","x":1780,"y":520)"},
+        {1, R"("pointer":0,"phase":"up","x":1780,"y":520)"}},
+       "Aim", 0},
+      {"right mouse button", {lookDown, lookUp, {3, R"("mouse":"right","down":true)"}}, "Aim", 0},
+      {"left trigger", {{0, R"("axis":"lefttrigger","value":1)"}}, "Aim", 0},
+      {"R key", {shot, shotUp, {kAfterShot, R"("key":"R","down":true)"}}, "Reload", 1},
+      {"reload button",
+       {shot, shotUp, {kAfterShot, R"("pointer":1,"phase":"down","x":1300,"y":110)"}}, "Reload", 1},
+      {"gamepad button", {shot, shotUp, {kAfterShot, R"("button":"x","down":true)"}}, "Reload", 1},
+  };
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_devices";
+  std::filesystem::create_directories(dir);
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path replay = dir / ("device" + std::to_string(index++) + ".jsonl");
+    {
+      std::ofstream out(replay);
+      for (const Line& line : c.lines) {
+        out << "{\"frame\":" << 200 + line.frame << "," << line.event << "}\n";
+      }
+    }
+    const ReplayRun run = RunReplay(200 + c.lines.back().frame + 2, replay);
+    EXPECT_EQ(run.equipState, c.equipState);
+    EXPECT_EQ(run.shotsFired, c.shotsFired);
+  }
 }
 
 }  // namespace
