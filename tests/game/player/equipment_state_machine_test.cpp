@@ -233,6 +233,25 @@ TEST_F(EquipmentStateMachineTest, ASwapHolstersThenDrawsTheNextGunFromTheHolster
   EXPECT_EQ(Equip(), S::Idle);
 }
 
+TEST_F(EquipmentStateMachineTest, AnItemUseHolstersPlaysTheItemAndDrawsAgain) {
+  SpawnReady();
+  game::ItemOperationMessageHub::RequestUnequipOps.Invoke(game::UnequipOperationE::UseItem);
+  Tick();
+  ASSERT_EQ(Equip(), S::UnEquip);
+  int frames = 0;
+  while (Equip() == S::UnEquip && frames++ < 60) Tick();
+  ASSERT_EQ(Equip(), S::UseItem);
+  EXPECT_TRUE(Anim().HandAnim()->GetBool("UseItem"));
+  frames = 0;
+  while (Equip() == S::UseItem && frames++ < 200) Tick();
+  EXPECT_EQ(Equip(), S::Equip);
+  EXPECT_NEAR(frames, 1.8f * 0.99f / player_test::kDt, 3.f) << "the syringe clip played out";
+  EXPECT_FALSE(Anim().HandAnim()->GetBool("UseItem"));
+  EXPECT_EQ(player->CurWeaponData(), &pistol) << "the same gun comes back up";
+  while (Equip() == S::Equip) Tick();
+  EXPECT_EQ(Equip(), S::Idle);
+}
+
 TEST_F(EquipmentStateMachineTest, AReloadPressDuringAnItemUseReloads) {
   SpawnReady();
   Gun()->CurAmmoValue().Set(3);
