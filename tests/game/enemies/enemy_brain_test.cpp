@@ -1,5 +1,6 @@
 #include "game/enemies/enemy_brain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -224,12 +225,40 @@ TEST_F(BrainScene, AttackTurnsAtMostItsAngleSpeedPerUpdate) {
   EXPECT_LT(engine::Vector3::Angle(brain->transform()->Forward(), {toward.x, 0.f, toward.z}), 1.f);
 }
 
+// Brains that start on one tick look around on different ones, spread over the interval.
+TEST_F(BrainScene, SightQueriesOfBrainsBornTogetherAreSpread) {
+  std::vector<EnemyBrain*> brains;
+  for (int i = 0; i < 12; ++i) {
+    brains.push_back(MakeEnemy({5.f + 4.f * static_cast<float>(i), 0.f, 50.f}));
+  }
+  Tick();
+  std::vector<float> phases;
+  for (const EnemyBrain* brain : brains) phases.push_back(brain->sightDetectCounter);
+  std::sort(phases.begin(), phases.end());
+  EXPECT_LT(phases.front(), brains[0]->detectInterval * 0.2f);
+  EXPECT_GT(phases.back(), brains[0]->detectInterval * 0.8f);
+  float widestGap = 0.f;
+  for (std::size_t i = 1; i < phases.size(); ++i)
+    widestGap = std::max(widestGap, phases[i] - phases[i - 1]);
+  EXPECT_LT(widestGap, brains[0]->detectInterval * 0.25f) << "no tick takes them all";
+}
+
 TEST_F(BrainScene, ChasesAtRunSpeedAndAttacksInRange) {
   EnemyBrain* brain = MakeEnemy(kPost);
   game::Entity* target = MakeHostile(kPost + glm::vec3(0.f, 0.f, 10.f));
   ASSERT_GT(TickUntil(brain, BS::Chase, kSecond), 0);
   EXPECT_TRUE(brain->IsRun());
   EXPECT_FLOAT_EQ(brain->agent.Get()->speed(), brain->runSpeed);
+  // The target walks off sideways; the chase's destination follows it only every interval.
+  int refreshes = 0;
+  glm::vec3 destination = brain->agent.Get()->destination();
+  for (int t = 0; t < kSecond; ++t) {
+    target->transform()->SetPosition(target->transform()->position() + glm::vec3(0.05f, 0.f, 0.f));
+    Tick();
+    if (brain->agent.Get()->destination() != destination) ++refreshes;
+    destination = brain->agent.Get()->destination();
+  }
+  EXPECT_NEAR(refreshes, 1.f / brain->moveUpdateInterval, 1.f) << "once per interval, not per tick";
   ASSERT_GT(TickUntil(brain, BS::Attack, 5 * kSecond), 0);
   EXPECT_LT(glm::distance(brain->transform()->position(), target->transform()->position()),
             brain->attackRange);
