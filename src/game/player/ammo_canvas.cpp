@@ -20,7 +20,7 @@ namespace game {
 namespace {
 
 constexpr glm::vec2 kCanvasSize{200.f, 90.f};  // interface units
-constexpr float kMetresPerUnit = 0.00028f;     // 5.6 cm wide on the gun
+constexpr float kMetresPerUnit = 0.00024f;  // 4.8 cm wide on the gun
 constexpr float kCurAmmoFontSize = 70.f;       // interface units
 constexpr float kReserveFontSize = 42.f;       // interface units
 constexpr float kSplit = 0.56f;                // share of the width the magazine count takes
@@ -50,6 +50,7 @@ engine::Text* Label(engine::Transform& parent, const char* name, glm::vec2 ancho
   text->SetFontSize(size);
   text->SetAlignment(alignment);
   text->SetRichText(false);
+  text->SetWrap(false);
   text->color = colour;
   text->SetText(warm);
   text->layout();

@@ -23,8 +23,8 @@ class PlayerEntity;
 class FirstPersonArms final : public engine::Component {
  public:
   // Elbows in the arms root's space: low and behind the hands, off screen.
-  static constexpr glm::vec3 kRightElbow{0.26f, -0.42f, -0.12f};  // metres
-  static constexpr glm::vec3 kLeftElbow{-0.2f, -0.44f, 0.02f};    // metres
+  static constexpr glm::vec3 kRightElbow{0.3f, -0.4f, -0.05f};  // metres
+  static constexpr glm::vec3 kLeftElbow{-0.3f, -0.42f, 0.05f};    // metres
 
   engine::Handle<PlayerEntity> player;
   engine::Handle<engine::Transform> rightArm;
