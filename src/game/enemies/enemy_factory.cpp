@@ -108,7 +108,7 @@ EnemyGait GaitOf(const EnemyKindTuning& tuning) {
   if (tuning.attackPattern == EnemyAttackKind::Zombie) {
     // Hunched, arms reaching out, dragging the right leg: readable as a zombie far away.
     gait.lean = 14.f;
-    gait.runLean = 12.f;
+    gait.runLean = 8.f;
     gait.armPitch = -75.f;
     gait.armSpread = 6.f;
     gait.armSwing = 6.f;

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "enemy_scene.h"
 #include "engine/anim/animator.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "game/enemies/enemy_brain.h"
 #include "support/log_capture.h"
 
@@ -66,6 +68,20 @@ TEST_F(EnemyAnimCtrlTest, ParametersFollowTheMachinesStatesAndDeathIsNeverCleare
   EXPECT_TRUE(Anim().GetCurrentAnimatorStateInfo(0).IsName("Death"));
   TickSeconds(3.f);
   EXPECT_TRUE(Bool(EnemyAnimCtrl::Dead_HASH));
+}
+
+TEST_F(EnemyAnimCtrlTest, MoveSpeedIsTheSquaredSpeedWhileResting) {
+  Start("zombie", EnemyBrainState::Idle);
+  auto* agent = enemy->GetComponent<engine::NavMeshAgent>();
+  agent->SetSpeed(1.2f);  // the zombie's walk
+  agent->SetIsStopped(false);
+  ASSERT_TRUE(agent->SetDestination({0.f, 0.f, 20.f}));
+  TickSeconds(2.f);
+  const glm::vec3 v = agent->velocity();
+  ASSERT_GT(glm::length(v), 1.f);
+  // Squared, as the walk blend's thresholds are: 1.2 m/s gives 1.44, not 1.2.
+  EXPECT_NEAR(Anim().GetFloat(EnemyAnimCtrl::MoveSpeed_HASH), glm::dot(v, v), 1e-3f);
+  EXPECT_NEAR(Anim().GetFloat(EnemyAnimCtrl::MoveSpeed_HASH), 1.44f, 0.05f);
 }
 
 TEST_F(EnemyAnimCtrlTest, TheAttackLoopsWithAFreshVariantAndLandsOncePerCycle) {

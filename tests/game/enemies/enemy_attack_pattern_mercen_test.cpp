@@ -125,9 +125,9 @@ TEST_F(MercenShotTest, ShotsAtThePlayerHitSomeTimesForThePowerAndAlwaysFlashAndS
 }
 
 TEST_F(MercenShotTest, AWallStopsTheShotButNotItsFlashOrSoundAndNoTargetMeansNoShot) {
+  Box({0.f, 1.f, 8.f}, {6.f, 3.f, 0.4f});  // also hides the player, so the brain never fires
   game::EnemyAttackPattern_Mercen* pattern = Mercenary(15.f);
   pattern->inaccuracy = 0.f;
-  Box({0.f, 1.f, 8.f}, {6.f, 3.f, 0.4f});
   const int flashes = IdleFlashes();
   mercenary->Attacking().Invoke();
   EXPECT_EQ(hurts, 0);

@@ -8,6 +8,7 @@
 #include "../player/player_scene.h"
 #include "engine/assets/prefab_registry.h"
 #include "engine/base/json.h"
+#include "engine/nav/nav_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/enemies/enemy_entity.h"
@@ -18,11 +19,15 @@
 
 namespace enemy_test {
 
-/// The player's scene (floor, layers, the shipped player) with a battle manager holding the
-/// shipped multipliers and the shipped enemy prefabs.
+/// The player's scene (floor, layers, the shipped player) with a 60 x 60 m navigation mesh
+/// around the origin, a battle manager holding the shipped multipliers and the shipped enemy
+/// prefabs.
 class EnemyScene : public player_test::PlayerScene {
  protected:
   EnemyScene() {
+    engine::NavGeometry floor;
+    floor.AddBox({0.f, -0.1f, 0.f}, {30.f, 0.1f, 30.f});
+    nav.LoadNavMesh(floor, {}, false);
     game::EnemyPrefabs::Register(prefabs);
     battle = engine::GameObject::Create("Battle")->AddComponent<game::BattleCommandManager>();
     battle->hitBoxDictionary =
@@ -44,6 +49,7 @@ class EnemyScene : public player_test::PlayerScene {
     return root->GetComponent<game::EnemyEntity>();
   }
 
+  engine::NavWorld nav{engine};
   engine::PrefabRegistry prefabs;
   game::BattleCommandManager* battle = nullptr;
 };
