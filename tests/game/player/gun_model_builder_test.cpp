@@ -1,5 +1,7 @@
 #include "game/player/gun_model_builder.h"
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,10 +10,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/base/json.h"
+#include "engine/base/quat.h"
 #include "engine/loop/engine.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/model_library.h"
 #include "engine/render/model_renderer.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -20,6 +23,7 @@
 #include "game/player/ammo_canvas.h"
 #include "game/player/gun_nodes.h"
 #include "game/player/weapon_projectile.h"
+#include "game/raid/raid_scene.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -109,6 +113,82 @@ TEST(GunModels, EveryShippedGunResolvesItsModelAndCarriesEveryNode) {
     engine::GameObject::Destroy(root);
   }
   for (const auto& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
+// Where a point in the eye's space lands on a 16:9 screen of the raid's view: x and y from -1
+// to 1 across it.
+glm::vec2 OnScreen(const glm::vec3& p) {
+  const float tanHalf = std::tan(glm::radians(game::RaidScene::kCameraFieldOfView * 0.5f));
+  return {p.x / (p.z * tanHalf * 16.f / 9.f), p.y / (p.z * tanHalf)};
+}
+
+bool Visible(const glm::vec3& p) {
+  const glm::vec2 at = OnScreen(p);
+  return p.z > 0.f && std::abs(at.x) <= 1.f && std::abs(at.y) <= 1.f;
+}
+
+// The nearest any corner of the gun's parts comes to the eye while on screen, counting the
+// points where its edges cross the near plane (there the gun would be cut open).
+float NearestVisible(const engine::ModelAsset& model, const engine::Transform& at) {
+  constexpr float kNear = game::RaidScene::kCameraNearClip;
+  float nearest = 1e9f;
+  for (const engine::ModelPart& part : model.parts) {
+    const float halfHeight = part.kind == engine::PrimitiveKind::Box ? 0.5f : 1.f;
+    std::array<glm::vec3, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 unit{i & 1 ? 0.5f : -0.5f, i & 2 ? halfHeight : -halfHeight,
+                           i & 4 ? 0.5f : -0.5f};
+      corners[static_cast<std::size_t>(i)] = at.TransformPoint(
+          part.position + engine::Quat::Euler(part.eulerDegrees) * (unit * part.scale));
+    }
+    for (const glm::vec3& a : corners) {
+      if (Visible(a)) nearest = std::min(nearest, a.z);
+      for (const glm::vec3& b : corners) {
+        if ((a.z - kNear) * (b.z - kNear) >= 0.f) continue;
+        const glm::vec3 cut = a + (b - a) * ((kNear - a.z) / (b.z - a.z));
+        if (Visible(cut)) nearest = 0.f;
+      }
+    }
+  }
+  return nearest;
+}
+
+// Seen from the eye, each gun is in view and never cut open by the near plane, and aiming (the
+// arms' aim movement, from the gun's own data) brings its sights to the middle of the screen.
+TEST(GunModels, EachGunSitsInViewAndAimsAtTheMiddle) {
+  constexpr float kClearOfTheEye = 0.06f;   // metres: nearer, a part fills the screen
+  constexpr float kAimedOffCentre = 0.08f;  // share of the half screen
+  engine::Engine engine;
+  LogCapture log;
+  const game::DefinitionSet set = DefinitionLoader::LoadFolder(EXFIL_SOURCE_DATA_DIR);
+  engine::JsonDocument assets;
+  ASSERT_TRUE(assets.Load(std::filesystem::path(EXFIL_SOURCE_DATA_DIR) / "assets.json"));
+  for (const auto& weapon : set.weapons) {
+    SCOPED_TRACE(weapon->id);
+    ASSERT_NE(weapon->GunModelAsset(), nullptr);
+    engine::GameObject* root = engine::GameObject::Create(weapon->gunAssetReference);
+    game::WeaponProjectile* gun =
+        GunModelBuilder::Build(*root, weapon.get(), weapon->id,
+                               GunPrefabParams(assets, weapon->gunAssetReference))
+            .gun;
+    engine::Transform* pivot = gun->Pivot();
+    const engine::Transform& model = *pivot->Find(GunNodes::kModel);
+    const engine::Transform& muzzle = *model.Find(GunNodes::kMuzzle);
+
+    EXPECT_TRUE(Visible(muzzle.position()));
+    EXPECT_GE(NearestVisible(*weapon->GunModelAsset(), model), kClearOfTheEye);
+
+    const auto aim = weapon->springDict.find(game::SpringMovementType::Aim);
+    ASSERT_NE(aim, weapon->springDict.end());
+    pivot->SetLocalPosition(pivot->localPosition() + aim->second.targetPosOffset);
+    const engine::ModelSocket* sight = weapon->GunModelAsset()->FindSocket("Sight");
+    ASSERT_NE(sight, nullptr);
+    const glm::vec2 aimed = OnScreen(model.TransformPoint(sight->position));
+    EXPECT_LT(std::abs(aimed.x), kAimedOffCentre) << aimed.x;
+    EXPECT_LT(std::abs(aimed.y), kAimedOffCentre) << aimed.y;
+    EXPECT_GE(NearestVisible(*weapon->GunModelAsset(), model), kClearOfTheEye);
+    engine::GameObject::Destroy(root);
+  }
 }
 
 class GunModelFiles : public testing::Test {
