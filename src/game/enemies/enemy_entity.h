@@ -70,6 +70,12 @@ class EnemyEntity : public Entity {
   void AddHitBoxCollider(engine::Collider* collider);
   int HitBoxColliderCount() const { return static_cast<int>(m_HitBoxColliders.size()); }
 
+  // The fields in their design order; the machine and the two events are reached through
+  // the properties above.
+ private:
+  std::optional<BrainMachine> brainFsm;
+
+ public:
   EnemyBrainState restState = EnemyBrainState::Idle;  // Idle or Patrol
   engine::Handle<PatrolRoutine> curRoutine;           // walked in Patrol
   engine::Handle<engine::Animator> enemyAnim;
@@ -77,17 +83,17 @@ class EnemyEntity : public Entity {
   engine::Handle<game::EnemyBrain> enemyBrain;
   engine::Handle<engine::Collider> movementCollider;  // blocks movement; off at death
 
+ private:
+  CustomEvent<> attacking;
+  CustomEvent<TransformHandle> onDamage;
+  std::vector<engine::Handle<engine::Collider>> m_HitBoxColliders;
+
  protected:
   void Awake() override;
   void Update() override;
 
  private:
   void OnDeathFlag(bool dead);
-
-  std::optional<BrainMachine> brainFsm;
-  CustomEvent<> attacking;
-  CustomEvent<TransformHandle> onDamage;
-  std::vector<engine::Handle<engine::Collider>> m_HitBoxColliders;
 };
 
 }  // namespace game

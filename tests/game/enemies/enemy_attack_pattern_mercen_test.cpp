@@ -141,6 +141,18 @@ TEST_F(MercenShotTest, AWallStopsTheShotButNotItsFlashOrSoundAndNoTargetMeansNoS
   EXPECT_EQ(IdleFlashes(), flashes);
 }
 
+TEST_F(MercenShotTest, TheShotReachesAPlayerKeptUnderAFolder) {
+  game::EnemyAttackPattern_Mercen* pattern = Mercenary(10.f);
+  pattern->inaccuracy = 0.f;
+  // The top of the player's hierarchy becomes the folder, which no one registered.
+  engine::GameObject* folder = engine::GameObject::Create("Actors");
+  player->transform()->SetParent(folder->transform(), true);
+  const float healthBefore = player->Health().Val();
+  mercenary->Attacking().Invoke();
+  EXPECT_EQ(hurts, 1);
+  EXPECT_FLOAT_EQ(player->Health().Val(), healthBefore - 7.f);
+}
+
 TEST_F(MercenShotTest, AMercenaryThatNoticesThePlayerShoutsOnce) {
   Mercenary(12.f);
   brain->targetTransform = {};
