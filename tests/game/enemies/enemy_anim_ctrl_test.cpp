@@ -70,6 +70,24 @@ TEST_F(EnemyAnimCtrlTest, ParametersFollowTheMachinesStatesAndDeathIsNeverCleare
   EXPECT_TRUE(Bool(EnemyAnimCtrl::Dead_HASH));
 }
 
+TEST_F(EnemyAnimCtrlTest, MovingBetweenRestStatesClearsRestAndSetsItAgainInOneUpdate) {
+  Start("zombie");
+  // Hung after the controller's own callbacks, so each sees what the controller just set.
+  struct Probe {
+    engine::Animator* anim;
+    std::string seen;
+    void Exit() { seen += anim->GetBool(EnemyAnimCtrl::Rest_HASH) ? "exit:rest " : "exit:- "; }
+    void Enter() { seen += anim->GetBool(EnemyAnimCtrl::Rest_HASH) ? "enter:rest" : "enter:-"; }
+  } probe{&Anim(), ""};
+  using game::CoreFrame::FSM_Tamu::CallBackOps;
+  enemy->BrainFsm().OperateStateCallBack(EnemyBrainState::Patrol, CallBackOps::AddExitCallback,
+                                         {&probe, &Probe::Exit});
+  enemy->BrainFsm().OperateStateCallBack(EnemyBrainState::Aware, CallBackOps::AddEnterCallback,
+                                         {&probe, &Probe::Enter});
+  Go(EnemyBrainState::Aware);
+  EXPECT_EQ(probe.seen, "exit:- enter:rest");
+}
+
 TEST_F(EnemyAnimCtrlTest, MoveSpeedIsTheSquaredSpeedWhileResting) {
   Start("zombie", EnemyBrainState::Idle);
   auto* agent = enemy->GetComponent<engine::NavMeshAgent>();
