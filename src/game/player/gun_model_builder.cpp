@@ -18,6 +18,7 @@
 #include "game/items/weapon_data_so.h"
 #include "game/player/ammo_canvas.h"
 #include "game/player/gun_nodes.h"
+#include "game/player/gun_pose.h"
 #include "game/player/weapon_projectile.h"
 
 namespace game {
@@ -70,7 +71,11 @@ GunModelBuilder::Built GunModelBuilder::Build(engine::GameObject& root, const We
   }
   engine::GameObject* body = engine::GameObject::Create(GunNodes::kModel, pivot->transform());
   body->AddComponent<engine::ModelRenderer>(model);
-  gun->weaponAnim = engine::Handle<engine::Animator>::From(root.AddComponent<engine::Animator>());
+  auto* animator = root.AddComponent<engine::Animator>();
+  gun->weaponAnim = engine::Handle<engine::Animator>::From(animator);
+  auto* pose = root.AddComponent<GunPose>();
+  pose->animator = gun->weaponAnim;
+  pose->model = body->transform()->handle();
 
   engine::Transform& at = *body->transform();
   const engine::ModelAsset* sockets = model.get();
