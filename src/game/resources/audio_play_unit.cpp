@@ -42,8 +42,14 @@ bool AudioPlayUnit_Ins::PlayAudioAtPos(const std::shared_ptr<const engine::Audio
   source->volume = config.Volume;
   transform()->SetPosition(position);
   source->Play();
+  if (!source->isPlaying()) {
+    // Every voice is busy: back at once, so a burst of sounds cannot drain the pool into
+    // units that wait out a clip nobody hears.
+    OnPlayEnd();
+    return false;
+  }
   Invoke(kPlayEnd, clip->length(), [this] { OnPlayEnd(); });
-  return source->isPlaying();
+  return true;
 }
 
 void AudioPlayUnit_Ins::OnPlayEnd() {
@@ -59,11 +65,31 @@ void AudioPlayUnit_Constant::Start() {
 }
 
 void AudioPlayUnit_Constant::Play() {
-  if (engine::AudioSource* source = audioSource.Get()) source->Play();
+  m_PlayRequested = true;
+  engine::AudioSource* source = audioSource.Get();
+  if (source == nullptr || source->clip() == nullptr) return;
+  // Before its first frame, too: the menu music is asked for as the boot scene starts.
+  Route(source, audioGrpType);
+  source->Play();
 }
 
 void AudioPlayUnit_Constant::Stop() {
+  m_PlayRequested = false;
   if (engine::AudioSource* source = audioSource.Get()) source->Stop();
+}
+
+bool AudioPlayUnit_Constant::HasClip() const {
+  const engine::AudioSource* source = audioSource.Get();
+  return source != nullptr && source->clip() != nullptr;
+}
+
+void AudioPlayUnit_Constant::SetClip(const std::shared_ptr<const engine::AudioClip>& clip,
+                                     float volume) {
+  engine::AudioSource* source = audioSource.Get();
+  if (source == nullptr) return;
+  source->SetClip(clip);
+  source->volume = volume;
+  if (m_PlayRequested) Play();
 }
 
 }  // namespace game

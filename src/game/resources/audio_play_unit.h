@@ -26,8 +26,8 @@ class AudioPlayUnit_Ins final : public engine::Component {
   engine::Handle<PoolableObject> poComp;
 
   /// Plays `clip` at `config.Volume` from `position`; back in the pool after the clip's length
-  /// of game time. A unit without a source or a clip goes straight back. True when the mixer
-  /// took the voice.
+  /// of game time. A unit without a source, a clip or a free voice goes straight back. True when
+  /// the mixer took the voice.
   bool PlayAudioAtPos(const std::shared_ptr<const engine::AudioClip>& clip,
                       const AudioClipConfig& config, const glm::vec3& position);
   void OnPlayEnd();
@@ -40,7 +40,8 @@ class AudioPlayUnit_Ins final : public engine::Component {
   bool m_Routed = false;
 };
 
-/// A fixed sound player of a scene, playing the clip set on its source.
+/// A fixed sound player of a scene, playing the clip set on its source. A Play asked for
+/// before the clip is there starts it when SetClip brings one, unless Stop came in between.
 class AudioPlayUnit_Constant final : public engine::Component {
  public:
   AudioGrpTypeE audioGrpType = AudioGrpTypeE::SFX;
@@ -48,9 +49,14 @@ class AudioPlayUnit_Constant final : public engine::Component {
 
   void Play();
   void Stop();
+  bool HasClip() const;
+  void SetClip(const std::shared_ptr<const engine::AudioClip>& clip, float volume);
 
  protected:
   void Start() override;
+
+ private:
+  bool m_PlayRequested = false;
 };
 
 }  // namespace game
