@@ -48,7 +48,9 @@ TEST(LevelEnemies, TheLevelIsPopulatedFromThePools) {
     EXPECT_EQ(enemy->RestState(), patrols ? BS::Patrol : BS::Idle);
     const game::PatrolRoutine* route = enemy->CurRoutine().Get();
     EXPECT_EQ(route != nullptr, patrols);
-    if (route != nullptr) EXPECT_GE(route->wayPoints.size(), 4u);
+    if (route != nullptr) {
+      EXPECT_GE(route->wayPoints.size(), 4u);
+    }
     const game::EnemyBrain* brain = game::BrainOf(*enemy);
     ASSERT_NE(brain, nullptr);
     const std::uint32_t own =
