@@ -190,18 +190,52 @@ TEST_F(BrainScene, DiesFromAnyState) {
 // The target is found dead only at an attack's hit moment; then the enemy rests again and
 // forgets it.
 TEST_F(BrainScene, GivesUpWhenTheTargetIsFoundDeadAtAHit) {
+  auto* route = engine::GameObject::Create("Route")->AddComponent<game::PatrolRoutine>();
+  route->wayPoints = {kPost + glm::vec3(0.f, 0.f, -10.f)};
+  for (const BS rest : {BS::Idle, BS::Patrol}) {
+    SCOPED_TRACE(static_cast<int>(rest));
+    EnemyBrain* brain = MakeEnemy(kPost, 0.f, game::Camp::Zombie, rest, route);
+    game::Entity* victim = MakeHostile(kPost + glm::vec3(0.f, 0.f, 1.f));
+    ASSERT_GT(TickUntil(brain, BS::Attack, kSecond), 0);
+    victim->Health().Set(0.f);
+    Tick(kSecond);
+    EXPECT_EQ(StateOf(brain), BS::Attack) << "death is only noticed at a hit moment";
+    brain->Enemy()->Attacking().Invoke();
+    Tick();
+    EXPECT_EQ(StateOf(brain), rest) << "back to its own rest";
+    EXPECT_STREQ(brain->LastTransitionReason(), "attack: target found dead");
+    EXPECT_EQ(brain->TargetTransform().Get(), nullptr);
+    EXPECT_FALSE(brain->isDetectedEnemy);
+    engine::GameObject::Destroy(brain->gameObject());
+    engine::GameObject::Destroy(victim->gameObject());
+    Tick();
+  }
+}
+
+// A second shot while walking to the first only moves the point it will look at next time; a
+// shot heard while looking around sends it to the new place, and the walk back then ends where
+// it stood looking.
+TEST_F(BrainScene, ALaterGunshotRedirectsOnlyAnEnemyNoLongerWalking) {
   EnemyBrain* brain = MakeEnemy(kPost);
-  game::Entity* victim = MakeHostile(kPost + glm::vec3(0.f, 0.f, 1.f));
-  ASSERT_GT(TickUntil(brain, BS::Attack, kSecond), 0);
-  victim->Health().Set(0.f);
-  Tick(kSecond);
-  EXPECT_EQ(StateOf(brain), BS::Attack) << "death is only noticed at a hit moment";
-  brain->Enemy()->Attacking().Invoke();
   Tick();
-  EXPECT_EQ(StateOf(brain), BS::Idle);
-  EXPECT_STREQ(brain->LastTransitionReason(), "attack: target found dead");
-  EXPECT_EQ(brain->TargetTransform().Get(), nullptr);
-  EXPECT_FALSE(brain->isDetectedEnemy);
+  const glm::vec3 first = kPost + glm::vec3(6.f, 0.f, 0.f);
+  const glm::vec3 second = kPost + glm::vec3(0.f, 0.f, -8.f);
+  IngameMessageHub::GunShotOccurs.Invoke(first);
+  Tick(kSecond / 2);
+  ASSERT_EQ(StateOf(brain), BS::Aware);
+  IngameMessageHub::GunShotOccurs.Invoke(second);
+  ASSERT_GT(TickUntil(brain, BS::Check, 15 * kSecond), 0);
+  EXPECT_LT(glm::distance(brain->transform()->position(), first), 0.15f) << "not redirected";
+  EXPECT_FALSE(brain->isInAware) << "the second shot is forgotten on arrival";
+  IngameMessageHub::GunShotOccurs.Invoke(second);
+  Tick();
+  EXPECT_EQ(StateOf(brain), BS::Aware);
+  EXPECT_STREQ(brain->LastTransitionReason(), "check: heard another gunshot");
+  ASSERT_GT(TickUntil(brain, BS::Return, 25 * kSecond), 0);
+  ASSERT_GT(TickUntil(brain, BS::Idle, 20 * kSecond), 0);
+  // Within arrival of where it stood, which was within arrival of the first shot.
+  EXPECT_LT(glm::distance(brain->transform()->position(), first), 0.25f)
+      << "home is where it last set out from";
 }
 
 TEST_F(BrainScene, AttackTurnsAtMostItsAngleSpeedPerUpdate) {
