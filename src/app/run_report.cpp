@@ -25,6 +25,7 @@
 #include "game/items/weapon_data_so.h"
 #include "game/items/weapon_instance.h"
 #include "game/player/player_entity.h"
+#include "game/raid/game_sequence_manager.h"
 #include "game/raid/raid_scene.h"
 #include "game/resources/audio_manager.h"
 #include "game/services/json_text.h"
@@ -160,6 +161,29 @@ void AppendBattle(std::string& out, const RunReport::Battle& battle) {
   out += "\n  }";
 }
 
+// The raid's mission: how it ended (or `running`), what it earned and how long it took; null
+// when no raid was entered.
+void AppendRaid(std::string& out, Numbers& numbers, const std::optional<game::RaidOutcome>& ended) {
+  out += ",\n  \"raid\": ";
+  std::optional<game::RaidOutcome> raid = ended;
+  if (const game::GameSequenceManager* mission = game::GameSequenceManager::Instance()) {
+    raid = mission->Outcome();
+  }
+  if (!raid) {
+    out += "null";
+    return;
+  }
+  out += "{\n    \"result\": ";
+  game::AppendJsonString(out, engine::NameOf(game::kRaidResultNames, raid->result, "?"));
+  out += ",\n    \"cracked\": " + std::to_string(raid->cracked);
+  out += ",\n    \"killBounty\": " + std::to_string(raid->killBounty);
+  out += ",\n    \"crackBounty\": " + std::to_string(raid->crackBounty);
+  out += ",\n    \"coinsGained\": " + std::to_string(raid->coinsGained);
+  out += ",\n    \"revivesUsed\": " + std::to_string(raid->revivesUsed);
+  out += ",\n    \"seconds\": " + numbers.Number("raid.seconds", raid->seconds);
+  out += "\n  }";
+}
+
 void AppendAudio(std::string& out) {
   const game::AudioManager* audio = game::AudioManager::Instance();
   if (audio == nullptr) {
@@ -184,6 +208,13 @@ RunReport::RunReport() {
                          {this, &RunReport::OnProgress});
   m_Subscriptions.Listen(game::GlobalMessageHub::OnSceneLoadComplete,
                          {this, &RunReport::OnLoadComplete});
+  m_Subscriptions.Listen(game::GlobalMessageHub::RequestReturn2MainMenu,
+                         {this, &RunReport::OnReturnToMenu});
+}
+
+void RunReport::OnReturnToMenu() {
+  const game::GameSequenceManager* mission = game::GameSequenceManager::Instance();
+  if (mission != nullptr && mission->IsRaidEnded()) m_EndedRaid = mission->Outcome();
 }
 
 void RunReport::OnProgress(int percent) {
@@ -253,6 +284,7 @@ std::string RunReport::ToJson(engine::Engine& engine, int* nonFinite) const {
   AppendWeapon(out, m_Battle.shotsFired);
   AppendBattle(out, m_Battle);
   AppendEnemies(out, numbers, m_Battle.kills);
+  AppendRaid(out, numbers, m_EndedRaid);
   AppendAudio(out);
   out += "\n}\n";
   if (nonFinite != nullptr) *nonFinite = numbers.nonFinite();

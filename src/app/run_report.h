@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/vector.h"
 #include "game/core/hub_subscriptions.h"
+#include "game/raid/raid_types.h"
 
 namespace engine {
 class Engine;
@@ -16,8 +18,8 @@ namespace app {
 /// What a run did, written as JSON at exit (`--report FILE`): frames, the loaded scenes, the
 /// scene active at each completed load, the loading-screen percentages in the order raised,
 /// the profile's coins, revive credits and backpack, the gun in hand, and the shots, hits,
-/// kills and kill bounty the hubs announced while it lived, and every enemy in the raid with its
-/// brain's state, health, place and target.
+/// kills and kill bounty the hubs announced while it lived, every enemy in the raid with its
+/// brain's state, health, place and target, and the raid's mission as it stands or ended.
 class RunReport {
  public:
   RunReport();
@@ -54,10 +56,13 @@ class RunReport {
   void OnHit(bool headShot);
   void OnKill();
   void OnKillBounty(int coins);
+  void OnReturnToMenu();
 
   std::vector<int> m_Loading;
   std::vector<std::string> m_CompletedLoads;
   Battle m_Battle;
+  // The mission as it ended: the level, and its mission with it, goes when the menu returns.
+  std::optional<game::RaidOutcome> m_EndedRaid;
   game::HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 

@@ -23,9 +23,13 @@
 #include "game/player/player_input.h"
 #include "game/player/player_presentation.h"
 #include "game/player/player_presentation_rig.h"
+#include "game/raid/crack_obj_mission.h"
+#include "game/raid/extraction_point_mission.h"
+#include "game/raid/game_sequence_manager.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
 #include "game/ui/raid/crosshair_placeholder.h"
+#include "game/ui/raid/raid_end_buttons_placeholder.h"
 
 namespace game {
 namespace {
@@ -95,6 +99,7 @@ engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout)
   if (engine::EventSystem::current() == nullptr) root->AddComponent<engine::EventSystem>();
   BuildRaidControls(*root->transform(), layout);
   CrosshairPlaceholder::Build(*root->transform());
+  RaidEndButtonsPlaceholder::Build(*root->transform());
   root->SetActive(true);
   return root;
 }
@@ -117,6 +122,9 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   // Without its model the raid still runs, with invisible arms; the loader said why.
   data->armModel = engine::ModelLibrary::LoadFile(dataFolder / kArmModelFile,
                                                   "data/" + std::string(kArmModelFile));
+  GameSequenceManager::Register(prefabs);
+  CrackObj_Mission::Register(prefabs);
+  ExtractionPoint_Mission::Register(prefabs);
   prefabs.Register(
       std::string(kSpawnPrefab), [data](engine::GameObject& root, const engine::JsonValue&) {
         // Per-frame steps run in creation order: the controls first, so the input reads this

@@ -1,0 +1,93 @@
+#include "game/ui/raid/raid_end_buttons_placeholder.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/core/hubs/ui_message_hub_ingame.h"
+
+namespace game {
+namespace {
+
+constexpr glm::vec4 kRetreatColour{0.12f, 0.45f, 0.2f, 0.8f};
+constexpr glm::vec4 kSettlementColour{0.1f, 0.35f, 0.55f, 0.9f};
+constexpr glm::vec4 kLabelColour{1.f, 1.f, 1.f, 1.f};
+constexpr float kLabelSize = 40.f;  // interface units
+
+engine::Text* BuildButton(engine::Transform& parent, const char* name, glm::vec2 center,
+                          glm::vec2 size, const glm::vec4& colour, std::string_view label,
+                          void (*onClick)()) {
+  engine::GameObject* object = engine::GameObject::Create(name, &parent);
+  auto* rect = object->AddComponent<engine::RectTransform>();
+  rect->SetAnchors(glm::vec2(0.f), glm::vec2(0.f));
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(center);
+  auto* image = object->AddComponent<engine::Image>();
+  image->color = colour;
+  object->AddComponent<engine::Button>()->onClick.AddListener(onClick);
+  engine::GameObject* textObject = engine::GameObject::Create("Label", object->transform());
+  textObject->AddComponent<engine::RectTransform>()->StretchToParent();
+  auto* text = textObject->AddComponent<engine::Text>();
+  text->SetText(label);
+  text->SetFontSize(kLabelSize);
+  text->SetAlignment(engine::TextAlignment::MiddleCenter);
+  text->color = kLabelColour;
+  text->raycastTarget = false;
+  object->SetActive(false);
+  return text;
+}
+
+}  // namespace
+
+void RaidEndButtonsPlaceholder::Build(engine::Transform& canvas) {
+  engine::GameObject* root = engine::GameObject::Create("RaidEndButtons", &canvas);
+  root->AddComponent<engine::RectTransform>()->StretchToParent();
+  engine::Text* retreat =
+      BuildButton(*root->transform(), "RetreatButton", kRetreatCenter, kRetreatSize, kRetreatColour,
+                  kRetreatText, [] { UIMessageHub_Ingame::OnRetreatBtnPressed.Invoke(); });
+  engine::Text* settlement = BuildButton(*root->transform(), "SettlementButton", kSettlementCenter,
+                                         kSettlementSize, kSettlementColour, kSettlementText,
+                                         [] { UIMessageHub_Ingame::OnSettlementEnd.Invoke(); });
+  auto* buttons = root->AddComponent<RaidEndButtonsPlaceholder>();
+  buttons->retreatButton =
+      engine::Handle<engine::GameObject>::From(retreat->transform()->parent()->gameObject());
+  buttons->retreatLabel = engine::Handle<engine::Text>::From(retreat);
+  buttons->settlementButton =
+      engine::Handle<engine::GameObject>::From(settlement->transform()->parent()->gameObject());
+}
+
+void RaidEndButtonsPlaceholder::Awake() {
+  using Ui = UIMessageHub_Ingame;
+  using B = RaidEndButtonsPlaceholder;
+  m_Subscriptions.Listen(Ui::OpenRetreatCanvas, {this, &B::OpenRetreat});
+  m_Subscriptions.Listen(Ui::CloseRetreatCanvas, {this, &B::CloseRetreat});
+  m_Subscriptions.Listen(Ui::OnRetreatStart, {this, &B::OnRetreatStart});
+  m_Subscriptions.Listen(Ui::OnRetreatStop, {this, &B::OnRetreatStop});
+  m_Subscriptions.Listen(Ui::OnRetreatEnd, {this, &B::OnRetreatEnd});
+  m_Subscriptions.Listen(Ui::OpenSettlementCanvas, {this, &B::OnSettlementOpen});
+}
+
+void RaidEndButtonsPlaceholder::ShowRetreat(bool shown) {
+  if (engine::GameObject* button = retreatButton.Get()) button->SetActive(shown);
+  if (!shown) SetRetreatLabel(kRetreatText);
+}
+
+void RaidEndButtonsPlaceholder::OnRetreatStart(float) {
+  SetRetreatLabel(kRetreatingText);
+}
+
+void RaidEndButtonsPlaceholder::OnRetreatStop() {
+  SetRetreatLabel(kRetreatText);
+}
+
+void RaidEndButtonsPlaceholder::OnSettlementOpen(int, int, int) {
+  // The button stays until the level goes: the mission, not the widget, refuses a second tap.
+  if (engine::GameObject* button = settlementButton.Get()) button->SetActive(true);
+}
+
+void RaidEndButtonsPlaceholder::SetRetreatLabel(std::string_view text) {
+  if (engine::Text* label = retreatLabel.Get()) label->SetText(text);
+}
+
+}  // namespace game
