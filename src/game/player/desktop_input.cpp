@@ -61,6 +61,7 @@ DesktopFrame DesktopInput::Read(engine::InputSystem& input, bool locked) {
   frame.reloadDown = input.GetKeyDown("R") || input.GetGamepadButtonDown("x");
   frame.backpackDown = input.GetKeyDown("Tab") || input.GetGamepadButtonDown("y");
   frame.pauseDown = input.GetKeyDown("Escape") || input.GetGamepadButtonDown("start");
+  frame.pickDown = input.GetKeyDown("E") || input.GetGamepadButtonDown("dpup");
   if (input.GetKeyDown("1") || input.GetGamepadButtonDown("leftshoulder")) frame.slotDown = 0;
   if (input.GetKeyDown("2") || input.GetGamepadButtonDown("rightshoulder")) frame.slotDown = 1;
 

@@ -23,12 +23,13 @@ struct DesktopFrame {
   bool triggerUp = false;
   bool backpackDown = false;
   bool pauseDown = false;
+  bool pickDown = false;  // pick up or crack what is in sight
   int slotDown = -1;  // holster slot index asked for, or -1
 };
 
 /// Desktop controls over the same player fields as the touch controls: W/A/S/D, mouse look,
 /// left button fire, right button aim, Left Shift sprint, Space jump, C crouch, R reload,
-/// Tab backpack, 1 and 2 the holster slots, Escape pause; a gamepad maps the same.
+/// Tab backpack, E pick up, 1 and 2 the holster slots, Escape pause; a gamepad maps the same.
 /// The mouse is a pointer for the touch controls until mouse-look mode is entered (right click
 /// in the 3-D view, or a movement key); Escape and any input lock leave it.
 class DesktopInput {

@@ -19,6 +19,7 @@
 #include "game/player/player_inventory_handler.h"
 #include "game/player/player_movement_state_system.h"
 #include "game/player/sfx_handler_player.h"
+#include "game/player/sight_pick_handler_player.h"
 
 namespace game {
 namespace {
@@ -130,6 +131,10 @@ SFXHandler_Player* PlayerEntity::SfxHandler() const {
   return sfxHandler.Get();
 }
 
+SightPickHandler_Player* PlayerEntity::SightPickHandler() const {
+  return sightPickHandler.Get();
+}
+
 void PlayerEntity::ClearInputPulses() {
   JumpButtonDown = false;
   CrouchButtonDown = false;
@@ -146,7 +151,8 @@ void PlayerEntity::RegisterComponent() {
         FillReference(component, muzzleHandler) || FillReference(component, equipStatesSystem) ||
         FillReference(component, equipmentHandler) || FillReference(component, animHandler) ||
         FillReference(component, playerInventoryHandler) ||
-        FillReference(component, physicHandler) || FillReference(component, sfxHandler);
+        FillReference(component, physicHandler) || FillReference(component, sfxHandler) ||
+        FillReference(component, sightPickHandler);
   }
 }
 

@@ -29,6 +29,7 @@ class PlayerCamera;
 class PlayerInventoryHandler;
 class PlayerMovementStateSystem;
 class SFXHandler_Player;
+class SightPickHandler_Player;
 class WeaponDataSO;
 class WeaponInstance;
 
@@ -72,6 +73,7 @@ class PlayerEntity : public Entity {
   AnimHandler_Player* AnimHandler() const;
   game::PlayerInventoryHandler* PlayerInventoryHandler() const;
   SFXHandler_Player* SfxHandler() const;
+  SightPickHandler_Player* SightPickHandler() const;
 
   /// Drops this frame's presses and releases, so each lasts one machine update. The entity calls
   /// it after its own update; an input lock calls it so a press made before the lock cannot fire
@@ -168,6 +170,7 @@ class PlayerEntity : public Entity {
   engine::Handle<AnimHandler_Player> animHandler;
   engine::Handle<game::PlayerInventoryHandler> playerInventoryHandler;
   engine::Handle<SFXHandler_Player> sfxHandler;
+  engine::Handle<SightPickHandler_Player> sightPickHandler;
   HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 

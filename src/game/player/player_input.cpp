@@ -11,6 +11,7 @@
 #include "game/core/hubs/input_message_hub.h"
 #include "game/core/hubs/item_operation_message_hub.h"
 #include "game/core/hubs/setting_message_hub.h"
+#include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/player/player_entity.h"
 #include "game/player/simple_button.h"
 #include "game/player/touch_handler.h"
@@ -198,6 +199,9 @@ void PlayerInput::Update() {
 
   if (desktop.slotDown >= 0) ItemOperationMessageHub::SwapGunByIdx.Invoke(desktop.slotDown);
   if (desktop.pauseDown) IngameMessageHub::RequestPauseGame.Invoke();
+  // The same request as the panel's pick button, which the touch screen shows beside the
+  // crosshair.
+  if (desktop.pickDown) UIMessageHub_Ingame::ConfirmPickItem.Invoke();
 }
 
 }  // namespace game

@@ -90,6 +90,16 @@ const JsonField<ArmsPhysicsSettings> kArmsFields[] = {
      "x footstep strength on the arms while reloading", kNonNegative, kOptional},
 };
 
+const JsonField<SightPickSettings> kSightPickFields[] = {
+    {"detectInterval", &SightPickSettings::detectInterval, "seconds between sight tests",
+     kPositive, kOptional},
+    {"pickRange", &SightPickSettings::pickRange, "metres around the head things can be picked",
+     kPositive, kOptional},
+    {"pickAngle", &SightPickSettings::pickAngle,
+     "degrees, full width of the pick cone around the view", JsonRange::Between(0.0, 360.0),
+     kOptional},
+};
+
 void ReadCamp(const JsonValue& entity, const JsonField<PlayerTuning>& field, PlayerTuning& out) {
   const std::string camp = entity.RequireString(field.key, "Player");
   if (const std::optional<Camp> parsed = engine::ValueNamed(kCampNames, camp)) {
@@ -141,12 +151,13 @@ PlayerTuningResult ParseDocument(const engine::JsonDocument& document) {
   PlayerTuningResult result;
   const JsonValue root = document.Root();
   if (root.IsObject()) {
-    root.WarnUnknownKeys({"entity", "movement", "height", "controller", "arms"});
+    root.WarnUnknownKeys({"entity", "movement", "height", "controller", "arms", "sightPick"});
     engine::ReadObjectFields(root.RequireObject("entity"), kEntityFields, result.tuning);
     engine::ReadObjectFields(root["movement"], kMovementFields, result.tuning.movement);
     ReadHeight(root, result.tuning);
     engine::ReadObjectFields(root["controller"], kControllerFields, result.tuning);
     engine::ReadObjectFields(root["arms"], kArmsFields, result.tuning.arms);
+    engine::ReadObjectFields(root["sightPick"], kSightPickFields, result.tuning.sightPick);
     // The crouched capsule must still hold both of its caps.
     if (2.f * result.tuning.radius > result.tuning.height.height_crouch) {
       root["controller"]["radius"].Error("must be at most half of height.height_crouch");

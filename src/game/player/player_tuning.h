@@ -7,6 +7,7 @@
 #include "game/player/arms_physics_handler_player.h"
 #include "game/player/player_height_handler.h"
 #include "game/player/player_movement_state_system.h"
+#include "game/player/sight_pick_handler_player.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ struct PlayerTuning {
   PlayerMovementSettings movement;
   PlayerHeightSettings height;
   ArmsPhysicsSettings arms;
+  SightPickSettings sightPick;
   float radius = 0.35f;     // metres, of the movement capsule and the hit box
   float stepOffset = 0.3f;  // metres
   float slopeLimit = 45.f;  // degrees

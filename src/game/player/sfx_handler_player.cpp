@@ -5,6 +5,7 @@
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/player/player_entity.h"
 #include "game/player/player_movement_state_system.h"
+#include "game/player/sight_pick_handler_player.h"
 #include "game/resources/audio_play_unit.h"
 
 namespace game {
@@ -19,6 +20,9 @@ void SFXHandler_Player::OnEntityStart() {
       movement->CrouchStateSwapCb.AddListener({this, &SFXHandler_Player::PlayStateSwapSfx});
       movement->FallExitCb.AddListener({this, &SFXHandler_Player::PlayFallStepSfx});
       m_HookedMovement = engine::Handle<PlayerMovementStateSystem>::From(movement);
+    }
+    if (SightPickHandler_Player* sight = player->SightPickHandler()) {
+      ListenToPicks(*sight, sight->OnItemPickedCb, sight->OnGunPickedCb);
     }
   }
   m_Subscriptions.Listen(UIMessageHub_Ingame::OnPlayerKillHostile,

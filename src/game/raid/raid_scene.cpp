@@ -23,12 +23,14 @@
 #include "game/player/player_input.h"
 #include "game/player/player_presentation.h"
 #include "game/player/player_presentation_rig.h"
+#include "game/player/sight_pick_handler_player.h"
 #include "game/raid/crack_obj_mission.h"
 #include "game/raid/extraction_point_mission.h"
 #include "game/raid/game_sequence_manager.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
 #include "game/ui/raid/crosshair_placeholder.h"
+#include "game/ui/raid/pickable_item_info.h"
 #include "game/ui/raid/raid_end_buttons_placeholder.h"
 
 namespace game {
@@ -86,6 +88,10 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   FirstPersonArms::Attach(*player, std::move(armModel));
   list.push_back(engine::Handle<EntityComponent>::From(muzzle));
   if (std::find(list.begin(), list.end(), lookEntry) == list.end()) list.push_back(lookEntry);
+  // Before the sounds, which hear its pick-ups when they start.
+  auto* sight = root->AddComponent<SightPickHandler_Player>();
+  static_cast<SightPickSettings&>(*sight) = tuning.sightPick;
+  list.push_back(engine::Handle<EntityComponent>::From(sight));
   player->RegisterComponent();
   return player;
 }
@@ -100,6 +106,7 @@ engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout)
   BuildRaidControls(*root->transform(), layout);
   CrosshairPlaceholder::Build(*root->transform());
   RaidEndButtonsPlaceholder::Build(*root->transform());
+  PickableItemInfo::Build(*root->transform());
   root->SetActive(true);
   return root;
 }
