@@ -126,6 +126,9 @@ named_exception() {
       "game/enemies/level_enemies.cpp game/resources/resource_load_manager.h") return 0 ;;
     # The brain asks the battle manager whether its target is dead, as the design names.
     "game/enemies/enemy_brain.cpp game/entities/battle_command_manager.h") return 0 ;;
+    # The sight pick reads the state of the crack target in sight and starts its crack, as the
+    # design names.
+    "game/player/sight_pick_handler_player.cpp game/raid/crack_obj_mission.h") return 0 ;;
     # The muzzle takes its impact effects from the pools, found by their catalogue names.
     "game/player/muzzle_handler_player.cpp game/resources/pool_manager.h" | \
       "game/player/muzzle_handler_player.cpp game/resources/resource_load_manager.h") return 0 ;;

@@ -12,6 +12,7 @@
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_entity.h"
+#include "game/raid/crack_obj_mission.h"
 #include "game/raid/item_pickable.h"
 #include "game/resources/game_layers.h"
 
@@ -95,6 +96,11 @@ const engine::Transform* SightPickHandler_Player::ViewPoint() {
 }
 
 PickStateE SightPickHandler_Player::Classify(const ItemPickable& pickable) const {
+  if (pickable.ItemType() == ItemTypeE::MissionObj) {
+    // A handle whose target is gone is nothing to act on.
+    const CrackObj_Mission* target = pickable.MissionObjComp();
+    return target != nullptr ? target->CheckIfCanCrack() : PickStateE::SeeNothing;
+  }
   return ItemOperationMessageHub::FoundSomethingPickable.Invoke(&pickable);
 }
 
@@ -118,6 +124,9 @@ void SightPickHandler_Player::CheckForConfirmingPickItem() {
     case PickStateE::WeaponAllGreen:
       ItemOperationMessageHub::PickUpGun.Invoke(pickable, player->fakeRoot);
       OnGunPickedCb.Invoke();
+      break;
+    case PickStateE::MissionObjAllGreen:
+      if (CrackObj_Mission* target = pickable->MissionObjComp()) target->StartCracking();
       break;
     case PickStateE::ItemAllGreen:
       ItemOperationMessageHub::PickUpItem.Invoke(pickable);

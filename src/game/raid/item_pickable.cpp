@@ -6,6 +6,7 @@
 #include "game/core/hubs/item_operation_message_hub.h"
 #include "game/items/item_data_so.h"
 #include "game/items/weapon_data_so.h"
+#include "game/raid/crack_obj_mission.h"
 #include "game/resources/poolable_object.h"
 
 namespace game {
@@ -16,13 +17,20 @@ ItemNameE ItemPickable::ItemName() const {
   return ItemNameE::AmmoPack_45ACP;
 }
 
+CrackObj_Mission* ItemPickable::MissionObjComp() const {
+  if (itemType != ItemTypeE::MissionObj) return nullptr;
+  return dynamic_cast<CrackObj_Mission*>(missionObjComp.Get());
+}
+
 std::string ItemPickable::ItemDescription() const {
   return itemData != nullptr ? itemData->description : std::string();
 }
 
 std::string ItemPickable::ItemDisplayName() const {
-  // The crack target's own name comes with the mission objects; until then it has none.
-  if (itemType == ItemTypeE::MissionObj) return {};
+  if (itemType == ItemTypeE::MissionObj) {
+    const CrackObj_Mission* target = MissionObjComp();
+    return target != nullptr ? target->DisplayName() : std::string();
+  }
   if (itemType == ItemTypeE::Weapon) return weaponData != nullptr ? weaponData->id : std::string();
   return itemData != nullptr ? itemData->itemDisplayName : std::string();
 }

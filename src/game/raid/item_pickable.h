@@ -8,6 +8,7 @@
 
 namespace game {
 
+class CrackObj_Mission;
 class ItemDataSO;
 class PoolableObject;
 class WeaponDataSO;
@@ -31,7 +32,8 @@ class ItemPickable final : public engine::Component {
   /// neither definition is set (a mission handle has none).
   ItemNameE ItemName() const;
   const WeaponDataSO* WeaponData() const { return weaponData; }
-  engine::Component* MissionObjComp() const { return missionObjComp.Get(); }
+  /// The crack target of a MissionObj handle; null for every other kind.
+  CrackObj_Mission* MissionObjComp() const;
   int ItemCount() const { return itemCount; }
   std::string ItemDescription() const;
   std::string ItemDisplayName() const;

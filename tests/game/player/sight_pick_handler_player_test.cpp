@@ -11,6 +11,7 @@
 #include "game/core/hubs/item_operation_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/player/sight_pick_handler_player.h"
+#include "game/raid/crack_obj_mission.h"
 #include "game/raid/item_pickable.h"
 #include "game/resources/game_layers.h"
 #include "hands_scene.h"
@@ -180,6 +181,28 @@ TEST_F(SightPickTest, ConfirmingActsOnlyOnWhatCanBeTakenAndOnlyWithFreeHands) {
   Confirm();
   EXPECT_EQ(log, "item;item sound;gun;gun sound;");
   EXPECT_EQ(lastPicked, gun);
+}
+
+TEST_F(SightPickTest, ConfirmingOnAnUncrackedTargetStartsItsCrackAndOnlyThen) {
+  SpawnWithSight();
+  game::ItemPickable* handle = Place(2.f, 0.f, ItemTypeE::MissionObj);
+  EXPECT_EQ(Look(), PickStateE::SeeNothing) << "a handle without its target is nothing";
+  engine::GameObject* terminal = engine::GameObject::Create("Terminal");
+  auto* target = terminal->AddComponent<game::CrackObj_Mission>();
+  target->crackTime = 0.5f;
+  handle->transform()->SetParent(terminal->transform(), true);
+  handle->missionObjComp = engine::Handle<engine::Component>::From(target);
+
+  EXPECT_EQ(Look(), PickStateE::MissionObjAllGreen);
+  Confirm();
+  EXPECT_EQ(target->CurCrackState(), game::CrackingStateE::Cracking);
+  EXPECT_EQ(Look(), PickStateE::MissionObjCracking);
+  TickSeconds(0.5f);
+  ASSERT_EQ(target->CurCrackState(), game::CrackingStateE::Cracked);
+  EXPECT_EQ(Look(), PickStateE::MissionObjCracked);
+  Confirm();
+  EXPECT_EQ(target->CurCrackState(), game::CrackingStateE::Cracked);
+  EXPECT_EQ(log, "") << "a crack is neither an item nor a gun pick-up";
 }
 
 // The holster takes the picked gun; the hands let the pistol go and draw the new gun.

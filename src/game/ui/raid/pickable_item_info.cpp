@@ -60,7 +60,11 @@ PickableItemInfo* PickableItemInfo::Build(engine::Transform& canvas) {
   background->shape = engine::SpriteShape::RoundedRect;
   background->color = kPanelColour;
   background->raycastTarget = false;
+  // Nothing is in sight when the raid starts: the panel is born invisible and untouchable.
   auto* group = root->AddComponent<engine::CanvasGroup>();
+  group->alpha = 0.f;
+  group->interactable = false;
+  group->blocksRaycasts = false;
 
   engine::Text* label = MakeText("ItemLabel", *root->transform(), {0.f, 55.f},
                                  {kPanelSize.x, 44.f}, kLabelSize, kTextColour);
