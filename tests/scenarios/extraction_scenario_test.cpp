@@ -1,0 +1,228 @@
+// A whole raid to extraction, played from a replay: the player walks from the spawn to the
+// east depot's crack target, cracks it, walks into the south-east extraction zone, taps the
+// retreat button, waits the retreat out and taps the settlement button.
+//
+// Two stand-ins remain in the test, each for a control that is not in the raid yet: the crack
+// is started through the target's own StartCracking, the call sight picking makes when the
+// player confirms the pick, once the player's eye is within the pick reach; and every enemy that
+// sets upon the player is shot down by a damage record from the player, as a hit of the player's
+// gun would be, so the kill bounty comes through the battle manager.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "engine/base/json.h"
+#include "engine/scene/transform.h"
+#include "game/core/hub_subscriptions.h"
+#include "game/core/hubs/ingame_message_hub.h"
+#include "game/core/hubs/ui_message_hub_ingame.h"
+#include "game/enemies/enemy_brain.h"
+#include "game/enemies/enemy_entity.h"
+#include "game/enemies/enemy_roster.h"
+#include "game/items/item_types.h"
+#include "game/raid/crack_obj_mission.h"
+#include "game/raid/game_sequence_manager.h"
+#include "support/run_capture.h"
+
+namespace {
+
+const std::filesystem::path kReplay =
+    std::filesystem::path(EXFIL_SOURCE_DATA_DIR).parent_path() / "tests/scenarios/extraction.jsonl";
+constexpr int kFrames = 4600;              // the settlement tap is at 4428, then the menu loads
+constexpr int kSettlementTapFrame = 4427;  // down; up on the next frame
+constexpr float kEyeHeight = 1.6f;         // metres above the feet
+constexpr float kPickReach = 2.5f;         // metres from the eye
+constexpr float kLethalDamage = 1000.f;
+constexpr float kDeathIntoRetreat = 5.f;  // seconds
+
+engine::Handle<engine::Transform> g_Player;
+bool g_KillDuringRetreat = false;
+bool g_Retreating = false;
+
+// The player shoots down whoever sets upon it.
+void DownTheAttackers() {
+  std::vector<game::EnemyEntity*> enemies;
+  game::CollectEnemies(enemies);
+  for (game::EnemyEntity* enemy : enemies) {
+    const game::EnemyBrain* brain = game::BrainOf(*enemy);
+    if (enemy->IsDead() || brain == nullptr || !(brain->targetTransform == g_Player)) continue;
+    game::IngameMessageHub::SomeoneGetHurt.Invoke(
+        enemy->transform()->handle(),
+        game::Damage(kLethalDamage, game::HitBoxTypeE::Head, g_Player));
+  }
+}
+
+void OnNotice(game::MissionNotifyState state, float) {
+  if (!g_KillDuringRetreat || !g_Retreating) DownTheAttackers();
+  const game::GameSequenceManager* mission = game::GameSequenceManager::Instance();
+  game::CrackObj_Mission* target = mission != nullptr ? mission->CurTracingCrackObj() : nullptr;
+  const engine::Transform* player = g_Player.Get();
+  if (state != game::MissionNotifyState::VeryClose || target == nullptr || player == nullptr) {
+    return;
+  }
+  const glm::vec3 eye = player->position() + glm::vec3(0.f, kEyeHeight, 0.f);
+  if (glm::distance(eye, target->TargetPosition()) <= kPickReach) target->StartCracking();
+}
+
+void OnRetreatProcessing(float elapsed) {
+  g_Retreating = true;
+  if (!g_KillDuringRetreat || elapsed < kDeathIntoRetreat) return;
+  g_KillDuringRetreat = false;
+  std::vector<game::EnemyEntity*> enemies;
+  game::CollectEnemies(enemies);
+  for (game::EnemyEntity* enemy : enemies) {
+    if (enemy->IsDead()) continue;
+    game::IngameMessageHub::SomeoneGetHurt.Invoke(
+        g_Player,
+        game::Damage(kLethalDamage, game::HitBoxTypeE::Torso, enemy->transform()->handle()));
+    return;
+  }
+}
+
+struct Raid {
+  std::string output;
+  engine::JsonDocument report;
+  engine::JsonDocument saved;            // ItemSaveData.json
+  std::vector<std::string> settlements;  // the "#settlement" lines of analytics.jsonl
+};
+
+void Play(Raid& raid, const std::string& name, const std::string& extraLines = {},
+          bool dieDuringRetreat = false) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::path replay = kReplay;
+  if (!extraLines.empty()) {
+    replay = dir / "replay.jsonl";
+    std::ifstream in(kReplay);
+    std::ofstream(replay) << in.rdbuf() << extraLines;
+  }
+  app::Options options;
+  options.headless = true;
+  options.startRaid = true;
+  options.frames = kFrames;
+  options.dataDir = (dir / "data").string();
+  options.replayFile = replay.string();
+  options.reportFile = (dir / "report.json").string();
+
+  g_Retreating = false;
+  g_KillDuringRetreat = dieDuringRetreat;
+  {
+    game::HubSubscriptions hooks;
+    hooks.Listen(game::IngameMessageHub::BroadcastPlayerTransform,
+                 [](engine::Handle<engine::Transform> player) { g_Player = player; });
+    hooks.Listen(game::UIMessageHub_Ingame::SyncMissionNotifyState, &OnNotice);
+    hooks.Listen(game::UIMessageHub_Ingame::OnRetreatProcessing, &OnRetreatProcessing);
+    int status = -1;
+    raid.output = testing_support::RunAndCapture(options, status);
+    EXPECT_EQ(status, 0) << raid.output;
+  }
+  g_Player = {};
+  EXPECT_TRUE(raid.report.Load(options.reportFile, "report.json"));
+  EXPECT_TRUE(raid.saved.Load(dir / "data" / "ItemSaveData.json", "ItemSaveData.json"));
+  std::ifstream analytics(dir / "data" / "analytics.jsonl");
+  for (std::string line; std::getline(analytics, line);) {
+    if (line.find("\"event\":\"#settlement\"") != std::string::npos)
+      raid.settlements.push_back(line);
+  }
+}
+
+// "AmmoPack_45ACP x60, Medic_SyringeN x1" from the saved backpack or the report's.
+std::string SavedBackpack(const Raid& raid) {
+  std::string text;
+  const engine::JsonValue list = raid.saved.Root()["backpackSaveData"]["ItemInsSaveDataList"];
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    const int item = list[i].GetInt("itemName", -1);
+    text += (text.empty() ? "" : ", ") +
+            std::string(game::ItemNameText(static_cast<game::ItemNameE>(item))) + " x" +
+            std::to_string(list[i].GetInt("itemCount", -1));
+  }
+  return text;
+}
+
+std::string ReportedBackpack(const Raid& raid) {
+  std::string text;
+  const engine::JsonValue list = raid.report.Root()["profile"]["backpack"];
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    text += (text.empty() ? "" : ", ") + list[i].GetString("item", "?") + " x" +
+            std::to_string(list[i].GetInt("count", -1));
+  }
+  return text;
+}
+
+constexpr int kFirstRunCoins = 300;
+constexpr const char* kFirstRunBackpack = "AmmoPack_45ACP x60, Medic_SyringeN x1";
+
+// Where the player ended and how it fared, for a failure's message.
+std::string PlayerAtTheEnd(const Raid& raid) {
+  const engine::JsonValue player = raid.report.Root()["player"];
+  if (!player.IsObject()) return "no player";
+  const engine::JsonValue at = player["position"];
+  return "player at (" + std::to_string(at[0].AsFloat(0.f)) + ", " +
+         std::to_string(at[2].AsFloat(0.f)) + ") with health " +
+         std::to_string(player.GetFloat("health", -1.f));
+}
+
+void ExpectExtractedAndPaidOnce(const Raid& raid) {
+  SCOPED_TRACE(PlayerAtTheEnd(raid));
+  const engine::JsonValue result = raid.report.Root()["raid"];
+  ASSERT_TRUE(result.IsObject()) << raid.output;
+  EXPECT_EQ(result.GetString("result", ""), "extracted");
+  EXPECT_EQ(result.GetInt("cracked", -1), 1);
+  const int killBounty = result.GetInt("killBounty", -1);
+  const int crackBounty = result.GetInt("crackBounty", -1);
+  EXPECT_EQ(crackBounty, 300);
+  EXPECT_GT(killBounty, 0) << "the depot's guards pay their bounty";
+  EXPECT_EQ(result.GetInt("coinsGained", -1), killBounty + crackBounty);
+  EXPECT_EQ(raid.report.Root()["profile"].GetInt("coins", -1),
+            kFirstRunCoins + killBounty + crackBounty);
+  const engine::JsonValue scenes = raid.report.Root()["scenes"];
+  ASSERT_EQ(scenes.Size(), 2u) << "the level went, the menu came back";
+  EXPECT_EQ(scenes[1].AsString(""), "MainMenu");
+  EXPECT_EQ(ReportedBackpack(raid), kFirstRunBackpack) << "the magazine's rounds came back";
+  EXPECT_EQ(SavedBackpack(raid), ReportedBackpack(raid)) << "saved as it was at the end";
+  ASSERT_EQ(raid.settlements.size(), 1u);
+  EXPECT_NE(raid.settlements[0].find("\"properties\":{\"#crackCount\":1,\"#bounty\":" +
+                                     std::to_string(killBounty) + ",\"#reviveTime\":0}"),
+            std::string::npos)
+      << raid.settlements[0];
+}
+
+TEST(ExtractionScenario, ARaidWalksToATargetCracksItAndExtractsWithItsBounty) {
+  Raid raid;
+  Play(raid, "exfil_extraction");
+  ExpectExtractedAndPaidOnce(raid);
+}
+
+TEST(ExtractionScenario, ADoubleSettlementTapPaysOnce) {
+  // In the frame of the first tap's release, before the loading screen covers the button.
+  const std::string frame = std::to_string(kSettlementTapFrame + 1);
+  const std::string again = "{\"frame\":" + frame +
+                            ",\"pointer\":2,\"phase\":\"down\",\"x\":960,\"y\":540}\n"
+                            "{\"frame\":" +
+                            frame + ",\"pointer\":2,\"phase\":\"up\",\"x\":960,\"y\":540}\n";
+  Raid raid;
+  Play(raid, "exfil_extraction_double_tap", again);
+  ExpectExtractedAndPaidOnce(raid);
+}
+
+TEST(ExtractionScenario, ADeathDuringTheRetreatPaysNothing) {
+  Raid raid;
+  Play(raid, "exfil_extraction_death", {}, true);
+  const engine::JsonValue result = raid.report.Root()["raid"];
+  ASSERT_TRUE(result.IsObject()) << raid.output;
+  EXPECT_EQ(result.GetString("result", ""), "dead");
+  EXPECT_EQ(result.GetInt("coinsGained", -1), 0);
+  EXPECT_EQ(raid.report.Root()["profile"].GetInt("coins", -1), kFirstRunCoins);
+  EXPECT_TRUE(raid.report.Root()["player"].GetBool("isDead", false));
+  EXPECT_EQ(SavedBackpack(raid), kFirstRunBackpack) << "as saved before the raid";
+  EXPECT_TRUE(raid.settlements.empty());
+}
+
+}  // namespace
