@@ -29,7 +29,8 @@
 #include "game/raid/game_sequence_manager.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
-#include "game/ui/raid/crosshair_placeholder.h"
+#include "game/ui/raid/combat_hud.h"
+#include "game/ui/raid/combat_hud_tuning.h"
 #include "game/ui/raid/pickable_item_info.h"
 #include "game/ui/raid/raid_end_buttons_placeholder.h"
 
@@ -96,7 +97,8 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   return player;
 }
 
-engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout) {
+engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout,
+                                               const CombatHudTuning& hud) {
   engine::GameObject* root = engine::GameObject::Create("RaidCanvas");
   if (root == nullptr) return nullptr;
   // Filled while inactive, so the canvas sizes itself once with every widget in place.
@@ -104,7 +106,9 @@ engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout)
   root->AddComponent<engine::Canvas>()->SetSortingOrder(kRaidCanvasSortingOrder);
   if (engine::EventSystem::current() == nullptr) root->AddComponent<engine::EventSystem>();
   BuildRaidControls(*root->transform(), layout);
-  CrosshairPlaceholder::Build(*root->transform());
+  // Drawn beneath the controls, so a flash of the vignette never hides a button.
+  const CombatHud combat = CombatHud::Build(*root->transform(), hud);
+  if (engine::GameObject* hudRoot = combat.root.Get()) hudRoot->transform()->SetAsFirstSibling();
   RaidEndButtonsPlaceholder::Build(*root->transform());
   PickableItemInfo::Build(*root->transform());
   root->SetActive(true);
@@ -116,6 +120,7 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
     PlayerTuning tuning;
     PlayerPresentation presentation;
     RaidControlsLayout controls;
+    CombatHudTuning hud;
     std::shared_ptr<const ArmsAnimators> arms;
     std::shared_ptr<const engine::ModelAsset> armModel;
   };
@@ -124,6 +129,7 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   data->tuning = tuning.tuning;
   data->presentation = PlayerPresentationLoader::Load(dataFolder / PlayerPresentationLoader::kFile);
   data->controls = RaidControlsLayout::Load(dataFolder / kControlsFile);
+  data->hud = CombatHudTuning::Load(dataFolder / kHudFile);
   const ArmsAnimators::LoadResult arms = ArmsAnimators::Load(dataFolder);
   data->arms = arms.animators;
   // Without its model the raid still runs, with invisible arms; the loader said why.
@@ -136,7 +142,7 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
       std::string(kSpawnPrefab), [data](engine::GameObject& root, const engine::JsonValue&) {
         // Per-frame steps run in creation order: the controls first, so the input reads this
         // frame's touches rather than the last frame's.
-        BuildRaidCanvas(data->controls);
+        BuildRaidCanvas(data->controls, data->hud);
         PlayerEntity* player =
             BuildRaidPlayer(data->tuning, glm::vec3(0.f), data->arms, data->armModel);
         if (player == nullptr) return false;
@@ -148,7 +154,8 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
         return true;
       });
   const bool valid = tuning.IsValid() && data->presentation.IsValid() &&
-                     data->controls.errorCount == 0 && arms.errorCount == 0;
+                     data->controls.errorCount == 0 && data->hud.errorCount == 0 &&
+                     arms.errorCount == 0;
   if (!valid) engine::Log::Error("RaidScene: the player's data has errors; no raid will start");
   return valid;
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/handle.h"
 #include "game/player/player_tuning.h"
 #include "game/raid/raid_controls_layout.h"
+#include "game/ui/raid/combat_hud_tuning.h"
 
 namespace engine {
 struct ModelAsset;
@@ -43,6 +44,7 @@ class RaidScene {
   static constexpr std::string_view kSpawnPrefab = "PlayerSpawn";
   static constexpr std::string_view kPlayerName = "Player";  // the player's root object
   static constexpr std::string_view kControlsFile = "ui/raid_controls.json";
+  static constexpr std::string_view kHudFile = "ui/combat_hud.json";
   static constexpr std::string_view kPlayerFile = "actors/player.json";
   static constexpr std::string_view kArmModelFile = "models/fp_arm.json";
   static constexpr float kCameraFieldOfView = 70.f;  // degrees, vertical
@@ -61,9 +63,10 @@ class RaidScene {
   static PlayerEntity* BuildRaidPlayer(const PlayerTuning& tuning, const glm::vec3& feet,
                                        std::shared_ptr<const ArmsAnimators> arms = nullptr,
                                        std::shared_ptr<const engine::ModelAsset> armModel = {});
-  /// The raid's screen canvas with the touch controls and the crosshair, with an event system
+  /// The raid's screen canvas with the touch controls and the combat HUD, with an event system
   /// when none is running.
-  static engine::GameObject* BuildRaidCanvas(const RaidControlsLayout& layout);
+  static engine::GameObject* BuildRaidCanvas(const RaidControlsLayout& layout,
+                                             const CombatHudTuning& hud = {});
 };
 
 }  // namespace game
