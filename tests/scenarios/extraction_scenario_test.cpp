@@ -26,18 +26,14 @@
 #include "game/enemies/enemy_entity.h"
 #include "game/enemies/enemy_roster.h"
 #include "game/items/item_types.h"
-#include "game/raid/crack_obj_mission.h"
-#include "game/raid/game_sequence_manager.h"
 #include "support/run_capture.h"
 
 namespace {
 
 const std::filesystem::path kReplay =
     std::filesystem::path(EXFIL_SOURCE_DATA_DIR).parent_path() / "tests/scenarios/extraction.jsonl";
-constexpr int kFrames = 4600;              // the settlement tap is at 4428, then the menu loads
-constexpr int kSettlementTapFrame = 4427;  // down; up on the next frame
-constexpr float kEyeHeight = 1.6f;         // metres above the feet
-constexpr float kPickReach = 2.5f;         // metres from the eye
+constexpr int kFrames = 4600;              // the settlement tap is at 4430, then the menu loads
+constexpr int kSettlementTapFrame = 4430;  // down; up on the next frame
 constexpr float kLethalDamage = 1000.f;
 constexpr float kDeathIntoRetreat = 5.f;  // seconds
 
@@ -58,16 +54,8 @@ void DownTheAttackers() {
   }
 }
 
-void OnNotice(game::MissionNotifyState state, float) {
+void OnNotice(game::MissionNotifyState, float) {
   if (!g_KillDuringRetreat || !g_Retreating) DownTheAttackers();
-  const game::GameSequenceManager* mission = game::GameSequenceManager::Instance();
-  game::CrackObj_Mission* target = mission != nullptr ? mission->CurTracingCrackObj() : nullptr;
-  const engine::Transform* player = g_Player.Get();
-  if (state != game::MissionNotifyState::VeryClose || target == nullptr || player == nullptr) {
-    return;
-  }
-  const glm::vec3 eye = player->position() + glm::vec3(0.f, kEyeHeight, 0.f);
-  if (glm::distance(eye, target->TargetPosition()) <= kPickReach) target->StartCracking();
 }
 
 void OnRetreatProcessing(float elapsed) {
