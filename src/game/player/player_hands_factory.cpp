@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/player/anim_handler_player.h"
@@ -14,6 +16,25 @@
 #include "game/player/player_inventory_handler.h"
 
 namespace game {
+namespace {
+
+// A greybox syringe held in front of the hands while it is used; hidden otherwise.
+constexpr glm::vec3 kSyringeHold{0.08f, -0.12f, 0.35f};   // metres, in the arms' space
+constexpr glm::vec3 kSyringeSize{0.025f, 0.09f, 0.025f};  // metres
+constexpr glm::vec3 kSyringeTilt{70.f, 0.f, 0.f};        // degrees: pointing away from the view
+constexpr engine::Material kSyringeLook =
+    engine::Material::Surface({0.75f, 0.85f, 0.9f}, engine::ProceduralTexture::None, 1.f, 0.f);
+
+engine::GameObject* BuildHandSyringe(engine::Transform& arms) {
+  engine::GameObject* syringe = engine::GameObject::Create("HandItem_Syringe", &arms);
+  syringe->transform()->SetLocalPosition(kSyringeHold);
+  syringe->transform()->SetLocalEulerAngles(kSyringeTilt);
+  syringe->transform()->SetLocalScale(kSyringeSize);
+  syringe->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Cylinder, kSyringeLook);
+  return syringe;
+}
+
+}  // namespace
 
 void BuildPlayerHands(PlayerEntity& player, engine::Transform& view,
                       std::shared_ptr<const ArmsAnimators> animators) {
@@ -29,6 +50,7 @@ void BuildPlayerHands(PlayerEntity& player, engine::Transform& view,
   player.handAnimator = engine::Handle<engine::Animator>::From(handAnimator);
 
   auto* inventory = player.gameObject()->AddComponent<PlayerInventoryHandler>();
+  inventory->itemGoDict[ItemNameE::Medic_SyringeN] = BuildHandSyringe(*arms->transform())->handle();
   auto* states = hands->AddComponent<EquipStatesSystem_Player>();
   auto* anim = hands->AddComponent<AnimHandler_Player>();
   anim->animators = std::move(animators);
