@@ -98,7 +98,7 @@ TEST(PickScenario, EveryControlPicksWhatIsInSight) {
       if (line.find("\"key\":\"E\"") == std::string::npos) walk.push_back(line);
     }
   }
-  // The touch pick button sits right of the crosshair, in reference-canvas units.
+  // The touch pick button sits above the crosshair, in reference-canvas units.
   struct Case {
     const char* name;
     std::vector<std::string> lines;
@@ -108,13 +108,13 @@ TEST(PickScenario, EveryControlPicksWhatIsInSight) {
       {"gamepad", {R"({"frame":470,"button":"dpup","down":true})",
                    R"({"frame":472,"button":"dpup","down":false})"},
        kKitRounds - kMagSize + kShedRounds},
-      {"touch", {R"({"frame":470,"pointer":0,"phase":"down","x":1180,"y":515})",
-                 R"({"frame":472,"pointer":0,"phase":"up","x":1180,"y":515})"},
+      {"touch", {R"({"frame":470,"pointer":0,"phase":"down","x":960,"y":715})",
+                 R"({"frame":472,"pointer":0,"phase":"up","x":960,"y":715})"},
        kKitRounds - kMagSize + kShedRounds},
       {"too early", {R"({"frame":300,"key":"E","down":true})",
                      R"({"frame":302,"key":"E","down":false})",
-                     R"({"frame":300,"pointer":0,"phase":"down","x":1180,"y":515})",
-                     R"({"frame":302,"pointer":0,"phase":"up","x":1180,"y":515})"},
+                     R"({"frame":300,"pointer":0,"phase":"down","x":960,"y":715})",
+                     R"({"frame":302,"pointer":0,"phase":"up","x":960,"y":715})"},
        kKitRounds - kMagSize},
   };
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_pick_devices";

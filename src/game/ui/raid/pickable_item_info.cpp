@@ -18,9 +18,9 @@
 namespace game {
 namespace {
 
-// Right of the crosshair and above the fire stick, so the right thumb reaches it and it never
-// lies over another control. Interface units from the canvas centre.
-constexpr glm::vec2 kPanelOffset{220.f, 20.f};
+// Above the crosshair, clear of every control and of where a thumb starts a look drag beside
+// the crosshair. Interface units from the canvas centre.
+constexpr glm::vec2 kPanelOffset{0.f, 220.f};
 constexpr glm::vec2 kPanelSize{300.f, 180.f};
 constexpr glm::vec2 kButtonSize{200.f, 64.f};
 constexpr float kLabelSize = 30.f;   // interface units
