@@ -6,16 +6,19 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "game/ui/raid/combat_hud_tuning.h"
 #include "game/ui/raid/cross_hair.h"
 #include "game/ui/raid/health_bar.h"
 #include "game/ui/raid/hit_cross.h"
 #include "game/ui/raid/hurt_mask.h"
 #include "game/ui/raid/kill_react.h"
+#include "game/ui/raid/weapon_holster_tab.h"
 
 namespace game {
 namespace {
@@ -39,6 +42,17 @@ constexpr float kHealthBorder = 3.f;
 constexpr glm::vec4 kHealthBackColour{0.f, 0.f, 0.f, 0.5f};
 constexpr glm::vec4 kHealthTrackColour{1.f, 1.f, 1.f, 0.18f};
 constexpr glm::vec4 kHealthFillColour{0.93f, 0.95f, 0.9f, 0.95f};
+// Above the health bar, still clear of the stick's corner and the reload button.
+constexpr float kHolsterBottom = 92.f;
+constexpr glm::vec2 kHolsterSlotSize{210.f, 64.f};
+constexpr float kHolsterSlotGap = 12.f;
+constexpr float kHolsterNameSize = 30.f;
+constexpr float kHolsterPadding = 14.f;
+constexpr glm::vec2 kHolsterIconSize{72.f, 40.f};
+constexpr float kHolsterMarkHeight = 5.f;
+constexpr glm::vec4 kHolsterBackColour{0.f, 0.f, 0.f, 0.45f};
+constexpr glm::vec4 kHolsterNameColour{1.f, 1.f, 1.f, 0.95f};
+constexpr glm::vec4 kHolsterMarkColour{1.f, 0.8f, 0.3f, 1.f};
 
 constexpr glm::vec3 kSideHairDirections[] = {
     {-1.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}, {0.f, -1.f, 0.f}};
@@ -157,6 +171,83 @@ void BuildHealthBar(engine::Transform& root, CombatHud& hud) {
   hud.healthBar = engine::Handle<HealthBar>::From(bar);
 }
 
+WeaponHolsterGrid* BuildHolsterSlot(engine::Transform& parent, WeaponHolsterTab& tab, int index,
+                                    float x) {
+  engine::GameObject* object = engine::GameObject::Create("WeaponHolsterGrid", &parent);
+  auto* rect = object->AddComponent<engine::RectTransform>();
+  rect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
+  rect->SetPivot({0.5f, 0.f});
+  rect->SetSizeDelta(kHolsterSlotSize);
+  rect->SetAnchoredPosition({x, 0.f});
+  auto* back = object->AddComponent<engine::Image>();
+  back->shape = engine::SpriteShape::RoundedRect;
+  back->cornerRadius = kHolsterPadding * 0.5f;
+  back->color = kHolsterBackColour;  // the slot's touch area
+
+  engine::GameObject* label = engine::GameObject::Create("GunName", object->transform());
+  auto* labelRect = label->AddComponent<engine::RectTransform>();
+  labelRect->StretchToParent();
+  labelRect->SetSizeDelta({-2.f * kHolsterPadding, 0.f});
+  auto* name = label->AddComponent<engine::Text>();
+  name->SetFontSize(kHolsterNameSize);
+  name->SetAlignment(engine::TextAlignment::MiddleLeft);
+  name->SetWrap(false);
+  name->color = kHolsterNameColour;
+  name->raycastTarget = false;
+
+  engine::GameObject* iconObject = engine::GameObject::Create("GunIcon", object->transform());
+  auto* iconRect = iconObject->AddComponent<engine::RectTransform>();
+  iconRect->SetAnchors({1.f, 0.5f}, {1.f, 0.5f});
+  iconRect->SetPivot({1.f, 0.5f});
+  iconRect->SetSizeDelta(kHolsterIconSize);
+  iconRect->SetAnchoredPosition({-kHolsterPadding * 0.5f, 0.f});
+  auto* icon = iconObject->AddComponent<engine::Image>();
+  icon->raycastTarget = false;
+  icon->SetEnabled(false);
+
+  engine::GameObject* mark = engine::GameObject::Create("InHand", object->transform());
+  auto* markRect = mark->AddComponent<engine::RectTransform>();
+  markRect->SetAnchors({0.f, 0.f}, {1.f, 0.f});
+  markRect->SetPivot({0.5f, 0.f});
+  markRect->SetSizeDelta({-2.f * kHolsterPadding, kHolsterMarkHeight});
+  auto* markImage = mark->AddComponent<engine::Image>();
+  markImage->color = kHolsterMarkColour;
+  markImage->raycastTarget = false;
+  auto* markGroup = mark->AddComponent<engine::CanvasGroup>();
+  markGroup->alpha = 0.f;
+
+  auto* button = object->AddComponent<engine::Button>();
+  const auto owner = engine::Handle<WeaponHolsterTab>::From(&tab);
+  button->onClick.AddListener([owner, index] {
+    if (WeaponHolsterTab* holster = owner.Get()) holster->RequestSwapGun(index);
+  });
+  auto* grid = object->AddComponent<WeaponHolsterGrid>();
+  grid->gunNameText = engine::Handle<engine::Text>::From(name);
+  grid->gunIcon = engine::Handle<engine::Image>::From(icon);
+  grid->equipFlagCng = engine::Handle<engine::CanvasGroup>::From(markGroup);
+  grid->gridBtn = engine::Handle<engine::Button>::From(button);
+  // Hidden until the holster says which guns it carries.
+  object->SetActive(false);
+  return grid;
+}
+
+void BuildHolster(engine::Transform& canvas, CombatHud& hud) {
+  engine::GameObject* object = engine::GameObject::Create("WeaponHolsterTab", &canvas);
+  auto* rect = object->AddComponent<engine::RectTransform>();
+  rect->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});
+  rect->SetPivot({0.5f, 0.f});
+  rect->SetSizeDelta({2.f * kHolsterSlotSize.x + kHolsterSlotGap, kHolsterSlotSize.y});
+  rect->SetAnchoredPosition({0.f, kHolsterBottom});
+  auto* tab = object->AddComponent<WeaponHolsterTab>();
+  const float offset = (kHolsterSlotSize.x + kHolsterSlotGap) * 0.5f;
+  for (int i = 0; i < WeaponHolsterTab::kSlotCount; ++i) {
+    const float x = i == 0 ? -offset : offset;
+    tab->gridList.push_back(engine::Handle<WeaponHolsterGrid>::From(
+        BuildHolsterSlot(*object->transform(), *tab, i, x)));
+  }
+  hud.weaponHolsterTab = engine::Handle<WeaponHolsterTab>::From(tab);
+}
+
 }  // namespace
 
 CombatHud CombatHud::Build(engine::Transform& canvas, const CombatHudTuning& tuning) {
@@ -165,13 +256,13 @@ CombatHud CombatHud::Build(engine::Transform& canvas, const CombatHudTuning& tun
   if (root == nullptr) return hud;
   hud.root = engine::Handle<engine::GameObject>::From(root);
   root->AddComponent<engine::RectTransform>()->StretchToParent();
-  auto* group = root->AddComponent<engine::CanvasGroup>();
-  group->interactable = false;
-  group->blocksRaycasts = false;
   BuildHurtMask(*root->transform(), tuning, hud);
   BuildCrossHair(*root->transform(), tuning, hud);
   BuildMarkers(*root->transform(), tuning, hud);
   BuildHealthBar(*root->transform(), hud);
+  // Beside the passive widgets rather than under them, so a raid can keep its buttons above
+  // the touch controls while the rest lies beneath.
+  BuildHolster(canvas, hud);
   return hud;
 }
 

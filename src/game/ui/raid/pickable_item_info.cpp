@@ -66,10 +66,10 @@ PickableItemInfo* PickableItemInfo::Build(engine::Transform& canvas) {
   group->interactable = false;
   group->blocksRaycasts = false;
 
-  engine::Text* label = MakeText("ItemLabel", *root->transform(), {0.f, 55.f},
-                                 {kPanelSize.x, 44.f}, kLabelSize, kTextColour);
-  engine::Text* detail = MakeText("Detail", *root->transform(), {0.f, 15.f},
-                                  {kPanelSize.x, 30.f}, kDetailSize, kDetailColour);
+  engine::Text* label = MakeText("ItemLabel", *root->transform(), {0.f, 55.f}, {kPanelSize.x, 44.f},
+                                 kLabelSize, kTextColour);
+  engine::Text* detail = MakeText("Detail", *root->transform(), {0.f, 15.f}, {kPanelSize.x, 30.f},
+                                  kDetailSize, kDetailColour);
   engine::RectTransform* buttonRect =
       MakeRect("PickButton", *root->transform(), {0.f, -45.f}, kButtonSize);
   auto* buttonImage = buttonRect->gameObject()->AddComponent<engine::Image>();

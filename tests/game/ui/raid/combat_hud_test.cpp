@@ -12,18 +12,25 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/core/hub_subscriptions.h"
+#include "game/core/hubs/item_operation_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
+#include "game/items/weapon_data_so.h"
+#include "game/items/weapon_instance.h"
 #include "game/ui/raid/combat_hud_tuning.h"
 #include "game/ui/raid/cross_hair.h"
 #include "game/ui/raid/health_bar.h"
 #include "game/ui/raid/hit_cross.h"
 #include "game/ui/raid/hurt_mask.h"
 #include "game/ui/raid/kill_react.h"
+#include "game/ui/raid/weapon_holster_tab.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -226,6 +233,46 @@ TEST_F(CombatHudTest, WidgetsStopListeningWhenDestroyed) {
   UIMessageHub_Ingame::OnPlayerHurt.Invoke(engine::Handle<engine::Transform>(), glm::vec3(0.f));
   UIMessageHub_Ingame::OnPlayerEnterAim.Invoke();
   EXPECT_EQ(UIMessageHub_Ingame::OnPlayerHitHostile.ListenerCount(), 0u);
+}
+
+struct SwapLog {
+  int last = -1;
+  void OnSwap(int idx) { last = idx; }
+};
+
+TEST_F(CombatHudTest, HolsterShowsTheCarriedGunsMarksTheOneInHandAndSwapsByItsOtherSlot) {
+  game::WeaponDataSO pistol;
+  pistol.id = "M1911";
+  game::WeaponDataSO rifle;
+  rifle.id = "AKM";
+  const game::WeaponInstance first(nullptr, nullptr, &pistol, nullptr);
+  const game::WeaponInstance second(nullptr, nullptr, &rifle, nullptr);
+  const game::WeaponHolsterTab* tab = hud.weaponHolsterTab.Get();
+  const game::WeaponHolsterGrid* slot0 = tab->gridList[0].Get();
+  const game::WeaponHolsterGrid* slot1 = tab->gridList[1].Get();
+  EXPECT_FALSE(slot0->gameObject()->activeSelf()) << "no gun is shown before the holster says";
+
+  const std::vector<const game::WeaponInstance*> one{&first};
+  UIMessageHub_Ingame::RefreshWeaponHolsterTab.Invoke(one, 0);
+  EXPECT_TRUE(slot0->gameObject()->activeSelf());
+  EXPECT_FALSE(slot1->gameObject()->activeSelf());
+  EXPECT_EQ(slot0->gunNameText.Get()->text(), "M1911");
+  EXPECT_FLOAT_EQ(slot0->equipFlagCng.Get()->alpha, 1.f);
+  EXPECT_FALSE(slot0->gridBtn.Get()->interactable) << "the gun in hand cannot be drawn again";
+
+  const std::vector<const game::WeaponInstance*> two{&first, &second};
+  UIMessageHub_Ingame::RefreshWeaponHolsterTab.Invoke(two, 1);
+  EXPECT_TRUE(slot1->gameObject()->activeSelf());
+  EXPECT_EQ(slot1->gunNameText.Get()->text(), "AKM");
+  EXPECT_FLOAT_EQ(slot0->equipFlagCng.Get()->alpha, 0.f);
+  EXPECT_FLOAT_EQ(slot1->equipFlagCng.Get()->alpha, 1.f);
+  EXPECT_TRUE(slot0->gridBtn.Get()->interactable);
+
+  SwapLog swaps;
+  game::HubSubscriptions hubs;
+  hubs.Listen(game::ItemOperationMessageHub::SwapGunByIdx, {&swaps, &SwapLog::OnSwap});
+  slot0->gridBtn.Get()->onClick.Invoke();
+  EXPECT_EQ(swaps.last, 0);
 }
 
 struct BadTuning {
