@@ -29,14 +29,11 @@ struct ReplayRun {
 
 /// Runs `replay` for `frames` and reads the report's gun and the trace's shots.
 ReplayRun RunReplay(int frames, const std::filesystem::path& replay = kReplay) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                    ("exfil_fire_" + replay.stem().string() + "_" +
-                                     std::to_string(frames));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string report = (dir / "r.json").string();
-  const std::string trace = (dir / "t.jsonl").string();
-  const std::string save = (dir / "save").string();
+  const testing_support::RunFolder folder("exfil_fire_" + replay.stem().string() + "_" +
+                                          std::to_string(frames));
+  const std::string& report = folder.report;
+  const std::string& trace = folder.trace;
+  const std::string& save = folder.save;
   const std::string frameCount = std::to_string(frames);
   app::ParseResult parsed = app::ParseCommandLine(
       {"--headless", "--start-raid", "--replay", replay.c_str(), "--report", report.c_str(),

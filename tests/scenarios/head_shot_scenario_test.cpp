@@ -39,17 +39,12 @@ std::vector<TraceLine> ReadTrace(const std::filesystem::path& path) {
 }
 
 TEST(HeadShotScenario, TheFirstGunKillsTheChargingZombieWithOneHeadShotAndPaysItsBounty) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_head_shot";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string report = (dir / "r.json").string();
-  const std::string trace = (dir / "t.jsonl").string();
-  const std::string save = (dir / "save").string();
+  const testing_support::RunFolder run("exfil_head_shot");
   const std::string frames = std::to_string(kFrames);
   app::ParseResult parsed = app::ParseCommandLine(
       {"--headless", "--start-raid", "--enemy-scenario", "--replay", kReplay.c_str(), "--report",
-       report.c_str(), "--trace", trace.c_str(), "--frames", frames.c_str(), "--data-dir",
-       save.c_str()});
+       run.report.c_str(), "--trace", run.trace.c_str(), "--frames", frames.c_str(),
+       "--data-dir", run.save.c_str()});
   ASSERT_TRUE(parsed.options) << parsed.error;
   int status = -1;
   const std::string output = testing_support::RunAndCapture(*parsed.options, status);
@@ -57,7 +52,7 @@ TEST(HeadShotScenario, TheFirstGunKillsTheChargingZombieWithOneHeadShotAndPaysIt
   ASSERT_EQ(status, 0) << output;
 
   // The first hit is a head hit, and the kill and its bounty follow it in the same frame.
-  const std::vector<TraceLine> lines = ReadTrace(trace);
+  const std::vector<TraceLine> lines = ReadTrace(run.trace);
   std::size_t hit = 0;
   while (hit < lines.size() && lines[hit].member != "OnPlayerHitHostile") ++hit;
   ASSERT_LT(hit, lines.size()) << "no hit in the trace";
@@ -73,7 +68,7 @@ TEST(HeadShotScenario, TheFirstGunKillsTheChargingZombieWithOneHeadShotAndPaysIt
                                              "OnKillBountyGet[20]"}));
 
   engine::JsonDocument document;
-  ASSERT_TRUE(document.Load(report, "r.json"));
+  ASSERT_TRUE(document.Load(run.report, "r.json"));
   const engine::JsonValue battle = document.Root()["battle"];
   EXPECT_EQ(battle.GetInt("hits", -1), 1);
   EXPECT_EQ(battle.GetInt("kills", -1), 1);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/application.h"
 
@@ -19,5 +22,21 @@ inline std::string RunAndCapture(const app::Options& options, int& status) {
   std::fclose(out);
   return text;
 }
+
+/// A fresh folder for one scripted run, with the places its report, trace and profile go.
+struct RunFolder {
+  explicit RunFolder(const std::string& name)
+      : dir(std::filesystem::path(testing::TempDir()) / name),
+        report((dir / "r.json").string()),
+        trace((dir / "t.jsonl").string()),
+        save((dir / "save").string()) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  std::filesystem::path dir;
+  std::string report;
+  std::string trace;
+  std::string save;
+};
 
 }  // namespace testing_support
