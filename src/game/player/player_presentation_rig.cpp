@@ -32,6 +32,24 @@ SFXHandler_Player* AddSounds(PlayerEntity& player, const PlayerPresentation& pre
   return sfx;
 }
 
+bool IsUnder(const engine::Transform* node, const engine::Transform* ancestor) {
+  for (; node != nullptr; node = node->parent()) {
+    if (node == ancestor) return true;
+  }
+  return false;
+}
+
+// What the first-person view draws, arms and gun alike: the lowest node below the view that
+// holds both, so a death can hide them together.
+engine::Transform* FirstPersonRoot(PlayerEntity& player, engine::Transform& view) {
+  engine::Transform* arms = player.armsRoot.Get();
+  const engine::Transform* gun = player.equipmentRoot.Get();
+  for (engine::Transform* node = arms; node != nullptr && node != &view; node = node->parent()) {
+    if (IsUnder(gun, node)) return node;
+  }
+  return arms;
+}
+
 // The head lives beside the body rather than on the view, so the view can ride it when it falls.
 // It collides only with level geometry ("Ignore Raycast" meets "Obstacle" and "Body"), never the
 // player's own capsule, and shots pass through it.
@@ -54,7 +72,9 @@ DeathPerformer_Player* AddDeathRig(PlayerEntity& player, engine::Transform& view
   death->boxCol = engine::Handle<engine::BoxCollider>::From(box);
   death->worldCameraRoot = view.handle();
   death->viewRoot = view.parent() != nullptr ? view.parent()->handle() : view.handle();
-  if (engine::Transform* arms = player.armsRoot.Get()) death->FpCam = arms->gameObject()->handle();
+  if (engine::Transform* firstPerson = FirstPersonRoot(player, view)) {
+    death->FpCam = firstPerson->gameObject()->handle();
+  }
   death->groundZero = ground->transform()->handle();
   death->impulse = rig.impulse;
   death->restSeconds = rig.restSeconds;

@@ -17,11 +17,12 @@ using player_test::PresentationScene;
 class DeathPerformerTest : public PresentationScene {
  protected:
   void BuildWithArms() {
-    Build();
+    Build({3.f, 0.f, -2.f}, true);
     death = player->GetComponentInChildren<game::DeathPerformer_Player>();
     ASSERT_NE(death, nullptr);
-    arms = engine::GameObject::Create("ArmsCamera", view);
-    death->FpCam = arms->handle();
+    arms = death->FpCam.Get();
+    ASSERT_NE(arms, nullptr);
+    EXPECT_EQ(arms->name(), "Hands") << "arms and gun hide together";
   }
   void Kill() {
     game::Damage killing(1000.f, game::HitBoxTypeE::Common, {});
@@ -49,7 +50,7 @@ TEST_F(DeathPerformerTest, DeathTipsTheViewOverOnTheFallingHeadUntilItRests) {
 
   Kill();
   EXPECT_EQ(view->parent(), death->transform()) << "the camera rides the head";
-  EXPECT_FALSE(arms->activeSelf()) << "the arms are gone";
+  EXPECT_FALSE(arms->activeSelf()) << "the arms and the gun are gone";
   EXPECT_TRUE(Rolling());
   EXPECT_NEAR(glm::distance(view->position(), eye), 0.f, 1e-4f) << "no jump at the moment of death";
 

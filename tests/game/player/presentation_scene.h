@@ -58,10 +58,18 @@ class PresentationScene : public PlayerScene {
   ~PresentationScene() override { s_Heard = nullptr; }
 
   /// Builds everything before the player's first frame, so its components start as in a raid.
-  void Build(const glm::vec3& feet = {3.f, 0.f, -2.f}) {
+  /// With `withHands`, the view carries the first-person hands: arms and gun under one node.
+  void Build(const glm::vec3& feet = {3.f, 0.f, -2.f}, bool withHands = false) {
     player = game::BuildPlayer(ShippedTuning(), feet);
     engine::GameObject* viewObject = engine::GameObject::Create("View", player->headRoot.Get());
     view = viewObject->transform();
+    if (withHands) {
+      engine::GameObject* hands = engine::GameObject::Create("Hands", view);
+      player->armsRoot =
+          engine::GameObject::Create("ArmsRoot", hands->transform())->transform()->handle();
+      player->equipmentRoot =
+          engine::GameObject::Create("EquipmentRoot", hands->transform())->transform()->handle();
+    }
     game::AddPlayerPresentation(*player, *view, presentation);
     Tick(10);
     heard.clear();
