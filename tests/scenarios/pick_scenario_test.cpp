@@ -23,14 +23,15 @@ constexpr int kMagSize = 7;     // the pistol's magazine, filled from the kit wh
 constexpr int kShedRounds = 60;
 
 struct PickRun {
-  int rounds = -1;     // the report's backpack count of pistol rounds
-  int confirms = 0;    // pick requests the trace heard
-  int pickUps = 0;     // item pick-ups the trace heard
+  int rounds = -1;          // the report's backpack count of pistol rounds
+  int confirms = 0;         // pick requests the trace heard
+  int pickUps = 0;          // item pick-ups the trace heard
   std::vector<int> states;  // every pick state shown
 };
 
 PickRun RunPick(const std::filesystem::path& replay, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("exfil_pick_" + name);
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("exfil_pick_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string report = (dir / "r.json").string();
@@ -105,19 +106,22 @@ TEST(PickScenario, EveryControlPicksWhatIsInSight) {
     int rounds;
   };
   const Case cases[] = {
-      {"gamepad", {R"({"frame":470,"button":"dpup","down":true})",
-                   R"({"frame":472,"button":"dpup","down":false})"},
+      {"gamepad",
+       {R"({"frame":470,"button":"dpup","down":true})",
+        R"({"frame":472,"button":"dpup","down":false})"},
        kKitRounds - kMagSize + kShedRounds},
-      {"touch", {R"({"frame":470,"pointer":0,"phase":"down","x":960,"y":715})",
-                 R"({"frame":472,"pointer":0,"phase":"up","x":960,"y":715})"},
+      {"touch",
+       {R"({"frame":470,"pointer":0,"phase":"down","x":960,"y":715})",
+        R"({"frame":472,"pointer":0,"phase":"up","x":960,"y":715})"},
        kKitRounds - kMagSize + kShedRounds},
-      {"too early", {R"({"frame":300,"key":"E","down":true})",
-                     R"({"frame":302,"key":"E","down":false})",
-                     R"({"frame":300,"pointer":0,"phase":"down","x":960,"y":715})",
-                     R"({"frame":302,"pointer":0,"phase":"up","x":960,"y":715})"},
+      {"too early",
+       {R"({"frame":300,"key":"E","down":true})", R"({"frame":302,"key":"E","down":false})",
+        R"({"frame":300,"pointer":0,"phase":"down","x":960,"y":715})",
+        R"({"frame":302,"pointer":0,"phase":"up","x":960,"y":715})"},
        kKitRounds - kMagSize},
   };
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_pick_devices";
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / "exfil_pick_devices";
   std::filesystem::create_directories(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

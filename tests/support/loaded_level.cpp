@@ -17,9 +17,11 @@
 #include "engine/scene/scene_manager.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/items/item_manager.h"
+#include "game/raid/raid_scene.h"
 #include "game/resources/game_layers.h"
 #include "game/resources/pool_manager.h"
 #include "game/resources/resource_load_manager.h"
+#include "game/save/player_save_data_manager.h"
 #include "support/level_routes.h"
 
 namespace testing_support {
@@ -29,17 +31,23 @@ constexpr int kMaxLoadTicks = 600;  // ten seconds of frames; a transition takes
 constexpr const char* kLevel = "Level_01";
 }  // namespace
 
-LoadedLevel::LoadedLevel(bool withNavigation) {
+LoadedLevel::LoadedLevel(bool withNavigation, bool withRaid) {
   // One folder per process: tests that load the level run side by side.
   engine::DataFolder::SetOverride(std::filesystem::temp_directory_path() /
                                   ("exfil_level_" + std::to_string(::getpid())));
   if (withNavigation) m_Nav = std::make_unique<engine::NavWorld>(m_Engine);
   game::GameLayers::Define();
   const std::filesystem::path data = engine::AssetCatalog::DefaultDataFolder();
+  // The player comes with its profile: the first-run kit, and the pistol geared.
+  if (withRaid) {
+    engine::GameObject::Create("PlayerSaveDataManager")
+        ->AddComponent<game::PlayerSaveDataManager>();
+  }
   engine::GameObject::Create("ItemManager")->AddComponent<game::ItemManager>();
   auto* loader =
       engine::GameObject::Create("ResourceLoadManager")->AddComponent<game::ResourceLoadManager>();
   if (!loader->LoadCatalog(data)) return;
+  if (withRaid && !game::RaidScene::Register(loader->Catalog().prefabs(), data)) return;
   auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<game::PoolManager>();
   int errors = 0;
   pools->SetPoolAssetData(game::PoolAssetDataSO::Load(data / "pools.json", "data/pools.json",

@@ -19,7 +19,10 @@ namespace testing_support {
 /// bakes its navmesh on load (cached in a temporary data folder, not the player's).
 class LoadedLevel {
  public:
-  explicit LoadedLevel(bool withNavigation);
+  /// With `withRaid` the level also gets what the game adds to it: the profile (a first-run one
+  /// in the test's data folder), the player at its spawn with its controls, and the raid's
+  /// mission objects and managers.
+  explicit LoadedLevel(bool withNavigation, bool withRaid = false);
   ~LoadedLevel();
   LoadedLevel(const LoadedLevel&) = delete;
   LoadedLevel& operator=(const LoadedLevel&) = delete;

@@ -24,7 +24,7 @@ struct DesktopFrame {
   bool backpackDown = false;
   bool pauseDown = false;
   bool pickDown = false;  // pick up or crack what is in sight
-  int slotDown = -1;  // holster slot index asked for, or -1
+  int slotDown = -1;      // holster slot index asked for, or -1
 };
 
 /// Desktop controls over the same player fields as the touch controls: W/A/S/D, mouse look,

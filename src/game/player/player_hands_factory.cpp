@@ -8,8 +8,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/player/anim_handler_player.h"
-#include "game/player/arms_physics_handler_player.h"
 #include "game/player/arms_animators.h"
+#include "game/player/arms_physics_handler_player.h"
 #include "game/player/equip_states_system_player.h"
 #include "game/player/equipment_handler_player.h"
 #include "game/player/player_entity.h"
@@ -21,7 +21,7 @@ namespace {
 // A greybox syringe held in front of the hands while it is used; hidden otherwise.
 constexpr glm::vec3 kSyringeHold{0.08f, -0.12f, 0.35f};   // metres, in the arms' space
 constexpr glm::vec3 kSyringeSize{0.025f, 0.09f, 0.025f};  // metres
-constexpr glm::vec3 kSyringeTilt{70.f, 0.f, 0.f};        // degrees: pointing away from the view
+constexpr glm::vec3 kSyringeTilt{70.f, 0.f, 0.f};         // degrees: pointing away from the view
 constexpr engine::Material kSyringeLook =
     engine::Material::Surface({0.75f, 0.85f, 0.9f}, engine::ProceduralTexture::None, 1.f, 0.f);
 

@@ -91,8 +91,8 @@ const JsonField<ArmsPhysicsSettings> kArmsFields[] = {
 };
 
 const JsonField<SightPickSettings> kSightPickFields[] = {
-    {"detectInterval", &SightPickSettings::detectInterval, "seconds between sight tests",
-     kPositive, kOptional},
+    {"detectInterval", &SightPickSettings::detectInterval, "seconds between sight tests", kPositive,
+     kOptional},
     {"pickRange", &SightPickSettings::pickRange, "metres around the head things can be picked",
      kPositive, kOptional},
     {"pickAngle", &SightPickSettings::pickAngle,

@@ -57,8 +57,8 @@ void SightPickHandler_Player::DetectingPickableItem() {
   if (head != nullptr && physics != nullptr) {
     const glm::vec3 h = head->position();
     const glm::vec3 f = head->Forward();
-    const int found = physics->OverlapSphere(h, pickRange, 1u << GameLayers::kPickableItem,
-                                             pickableItemArray);
+    const int found =
+        physics->OverlapSphere(h, pickRange, 1u << GameLayers::kPickableItem, pickableItemArray);
     pickableItemList.clear();
     const float halfCone = pickAngle * 0.5f + kConeEdgeTolerance;
     const auto offView = [&](const engine::Collider* c) {

@@ -76,6 +76,12 @@ void ItemPickable::ToggleRender(bool flag) {
   if (engine::Component* renderer = meshRender.Get()) renderer->SetEnabled(flag);
 }
 
+void ItemPickable::Start() {
+  // A level's pickables may wake before the manager that culls them; the first frame comes
+  // after every creation hook of the level, so it meets the manager.
+  IngameMessageHub::RegisterCullingItempickable.Invoke(transform()->handle(), this);
+}
+
 void ItemPickable::OnEnable() {
   IngameMessageHub::RegisterCullingItempickable.Invoke(transform()->handle(), this);
 }

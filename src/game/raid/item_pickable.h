@@ -51,6 +51,7 @@ class ItemPickable final : public engine::Component {
   void ToggleRender(bool flag);
 
  protected:
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 };

@@ -29,6 +29,7 @@
 #include "game/raid/game_sequence_manager.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
+#include "game/raid/scene_prop_gen_manager.h"
 #include "game/ui/raid/combat_hud.h"
 #include "game/ui/raid/combat_hud_tuning.h"
 #include "game/ui/raid/pickable_item_info.h"
@@ -138,6 +139,7 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   GameSequenceManager::Register(prefabs);
   CrackObj_Mission::Register(prefabs);
   ExtractionPoint_Mission::Register(prefabs);
+  ScenePropGenManager::Register(prefabs);
   prefabs.Register(
       std::string(kSpawnPrefab), [data](engine::GameObject& root, const engine::JsonValue&) {
         // Per-frame steps run in creation order: the controls first, so the input reads this

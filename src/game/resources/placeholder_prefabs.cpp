@@ -170,6 +170,42 @@ const WeaponDataSO* FindGunOfItem(const ItemManager& items, ItemNameE itemName) 
   return nullptr;
 }
 
+// A greybox crate per kind of loot, so piles read apart at a glance; crack handles have none,
+// their terminal is drawn by the target.
+struct PickableLook {
+  glm::vec3 size;  // metres
+  engine::Material material;
+};
+PickableLook LookOf(ItemTypeE type) {
+  using engine::Material;
+  using engine::ProceduralTexture;
+  switch (type) {
+    case ItemTypeE::Weapon:
+      return {{0.12f, 0.12f, 0.7f},
+              Material::Surface({0.2f, 0.21f, 0.22f}, ProceduralTexture::None, 1.f, 0.3f)};
+    case ItemTypeE::GunParts:
+      return {{0.2f, 0.1f, 0.1f},
+              Material::Surface({0.12f, 0.12f, 0.14f}, ProceduralTexture::None, 1.f, 0.4f)};
+    case ItemTypeE::Medic:
+      return {{0.25f, 0.12f, 0.18f},
+              Material::Surface({0.9f, 0.9f, 0.88f}, ProceduralTexture::None, 1.f, 0.f)};
+    default:
+      return {{0.3f, 0.2f, 0.2f},
+              Material::Surface({0.36f, 0.4f, 0.22f}, ProceduralTexture::None, 1.f, 0.f)};
+  }
+}
+
+void AddPickableMesh(engine::GameObject& root, ItemPickable& pickable) {
+  if (pickable.itemType == ItemTypeE::MissionObj) return;
+  const PickableLook look = LookOf(pickable.itemType);
+  engine::GameObject* shape = engine::GameObject::Create("Shape", root.transform());
+  shape->transform()->SetLocalPosition({0.f, look.size.y * 0.5f, 0.f});
+  shape->transform()->SetLocalScale(look.size);
+  auto* renderer =
+      shape->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box, look.material);
+  pickable.meshRender = engine::Handle<engine::Component>::From(renderer);
+}
+
 bool BuildPickable(engine::GameObject& root, const engine::JsonValue& params) {
   params.WarnUnknownKeys({"item", "itemType", "itemCount"});
   auto* pickable = root.AddComponent<ItemPickable>();
@@ -205,6 +241,7 @@ bool BuildPickable(engine::GameObject& root, const engine::JsonValue& params) {
     }
   }
   root.SetLayer(GameLayers::kPickableItem);
+  AddPickableMesh(root, *pickable);
   auto* trigger = root.AddComponent<engine::SphereCollider>();
   trigger->SetRadius(kPickableRadius);
   trigger->SetTrigger(true);

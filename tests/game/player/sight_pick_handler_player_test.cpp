@@ -47,8 +47,7 @@ class SightPickTest : public player_test::HandsScene {
     const float r = degrees * engine::Mathf::kDeg2Rad;
     engine::GameObject* object = engine::GameObject::Create("Pickable");
     object->SetLayer(game::GameLayers::kPickableItem);
-    object->transform()->SetPosition(
-        {distance * std::sin(r), kHead, distance * std::cos(r)});
+    object->transform()->SetPosition({distance * std::sin(r), kHead, distance * std::cos(r)});
     auto* trigger = object->AddComponent<engine::SphereCollider>();
     trigger->SetRadius(0.05f);
     trigger->SetTrigger(true);
@@ -68,7 +67,10 @@ class SightPickTest : public player_test::HandsScene {
     if (p->ItemType() == ItemTypeE::Weapon) return answerGun;
     return full ? PickStateE::ItemOverWeight : PickStateE::ItemAllGreen;
   }
-  void PickedItem(game::ItemPickable* p) { log += "item;"; lastPicked = p; }
+  void PickedItem(game::ItemPickable* p) {
+    log += "item;";
+    lastPicked = p;
+  }
   void PickedGun(game::ItemPickable* p, game::ItemOperationMessageHub::TransformHandle root) {
     log += root == player->fakeRoot ? "gun;" : "gun elsewhere;";
     lastPicked = p;
