@@ -65,16 +65,11 @@ Tween Tween::ToText(std::function<std::string_view()> getter,
   return tween;
 }
 
-Tween Tween::Shake(std::function<glm::vec3()> getter, std::function<void(const glm::vec3&)> setter,
-                   float seconds, const glm::vec3& strength, Random& rng, int vibrato,
-                   float randomness, bool fadeOut) {
-  Tween tween = Create(
-      TweenValueKind::Shake, 3,
-      [getter = std::move(getter)]() { return glm::vec4(getter ? getter() : glm::vec3(0.f), 0.f); },
-      [setter = std::move(setter)](const glm::vec4& v) {
-        if (setter) setter(glm::vec3(v));
-      },
-      glm::vec4(0.f), seconds);
+Tween Tween::CreateShake(detail::PackedGetter getter, detail::PackedSetter setter, float seconds,
+                         const glm::vec3& strength, Random& rng, int vibrato, float randomness,
+                         bool fadeOut) {
+  Tween tween = Create(TweenValueKind::Shake, 3, std::move(getter), std::move(setter),
+                       glm::vec4(0.f), seconds);
   TweenRecord& r = TweenManager::Instance().m_Records[tween.m_Index];
   r.ease = Ease::Linear;
   vibrato = Mathf::Clamp(vibrato, 1, 60);

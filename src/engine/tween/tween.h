@@ -121,10 +121,14 @@ class Tween {
   /// (0..180 degrees) how far each swing may turn away from the reverse of the last one. With
   /// `fadeOut` the swings shrink to nothing. The swings are drawn from `rng` now, so a seeded
   /// stream gives the same shake every run.
-  static Tween Shake(std::function<glm::vec3()> getter,
-                     std::function<void(const glm::vec3&)> setter, float seconds,
-                     const glm::vec3& strength, Random& rng, int vibrato = 10,
-                     float randomness = 90.f, bool fadeOut = true);
+  /// Like To, small lambdas (one Handle) stay in the callbacks' inline storage.
+  template <class Getter, class Setter>
+  static Tween Shake(Getter getter, Setter setter, float seconds, const glm::vec3& strength,
+                     Random& rng, int vibrato = 10, float randomness = 90.f, bool fadeOut = true) {
+    return CreateShake([getter = std::move(getter)]() { return glm::vec4(getter(), 0.f); },
+                       [setter = std::move(setter)](const glm::vec4& v) { setter(glm::vec3(v)); },
+                       seconds, strength, rng, vibrato, randomness, fadeOut);
+  }
 
   /// Curve applied to each cycle.
   Tween& SetEase(Ease ease);
@@ -182,6 +186,9 @@ class Tween {
 
   static Tween Create(detail::TweenValueKind kind, int components, detail::PackedGetter getter,
                       detail::PackedSetter setter, const glm::vec4& end, float seconds);
+  static Tween CreateShake(detail::PackedGetter getter, detail::PackedSetter setter, float seconds,
+                           const glm::vec3& strength, Random& rng, int vibrato, float randomness,
+                           bool fadeOut);
 
   std::uint32_t m_Index = 0;
   std::uint32_t m_Generation = 0;  // 0: null handle

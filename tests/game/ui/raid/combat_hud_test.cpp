@@ -31,6 +31,7 @@
 #include "game/ui/raid/hurt_mask.h"
 #include "game/ui/raid/kill_react.h"
 #include "game/ui/raid/weapon_holster_tab.h"
+#include "support/alloc_counter.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -233,6 +234,29 @@ TEST_F(CombatHudTest, WidgetsStopListeningWhenDestroyed) {
   UIMessageHub_Ingame::OnPlayerHurt.Invoke(engine::Handle<engine::Transform>(), glm::vec3(0.f));
   UIMessageHub_Ingame::OnPlayerEnterAim.Invoke();
   EXPECT_EQ(UIMessageHub_Ingame::OnPlayerHitHostile.ListenerCount(), 0u);
+}
+
+TEST_F(CombatHudTest, ReactionsAndFramesAllocateNothingOnceWarm) {
+  engine::GameObject* player = engine::GameObject::Create("Player");
+  const auto fight = [&] {
+    UIMessageHub_Ingame::OnPlayerEnterAim.Invoke();
+    UIMessageHub_Ingame::OnPlayerHitHostile.Invoke(true);
+    UIMessageHub_Ingame::OnPlayerKillHostile.Invoke();
+    UIMessageHub_Ingame::OnPlayerHurt.Invoke(player->transform()->handle(), {4.f, 0.f, 1.f});
+    UIMessageHub_Ingame::OnPlayerHealthChange.Invoke(47.f, 100.f);
+    for (int i = 0; i < 45; ++i) {
+      UIMessageHub_Ingame::OnPlayerInaccuracyUpdate.Invoke(0.05f + 0.001f * i);
+      if (i == 20) UIMessageHub_Ingame::OnPlayerExitAim.Invoke();
+      if (i == 25) UIMessageHub_Ingame::OnPlayerHitHostile.Invoke(false);
+      engine.Tick();
+    }
+  };
+  // Pooled tween records keep their buffers; a few rounds bring every record the reactions
+  // cycle through to its size.
+  for (int round = 0; round < 3; ++round) fight();
+  testing_support::AllocationCounter counter;
+  fight();
+  EXPECT_EQ(counter.Allocations(), 0u);
 }
 
 struct SwapLog {
