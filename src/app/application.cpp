@@ -28,7 +28,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/sprite_registry.h"
+#include "game/core/hubs/global_message_hub.h"
 #include "game/raid/raid_scene.h"
+#include "game/resources/resource_load_manager.h"
 #include "game/save/player_save_data_manager.h"
 
 namespace app {
@@ -175,9 +177,21 @@ int RunWindowed(engine::WindowHost& window, const Options& options, std::FILE* o
   return 1;
 }
 
+// Opens the main menu as the title screen's tap would; false (said) on broken game data.
+bool StartMenu(std::FILE* out) {
+  const game::ResourceLoadManager* loader = game::ResourceLoadManager::Instance();
+  if (loader == nullptr || !loader->CatalogReady()) {
+    std::fprintf(out, "exfil: the menu cannot open: the game data has errors (see the log)\n");
+    return false;
+  }
+  game::GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
+  return true;
+}
+
 // Runs without a window for the frames asked (ten seconds by default); the exit status so far.
+// `walked`: a raid was asked for or the demo walk played, so where the player went is news.
 int RunHeadless(engine::HeadlessHost& headless, engine::Engine& engine, const Options& options,
-                std::FILE* out) {
+                bool walked, std::FILE* out) {
   headless.Run(options.frames.value_or(kDefaultHeadlessFrames));
   std::fprintf(out,
                "exfil: headless boot ran %lld frames of %.3f ms (game time %.2f s, seed %llu)\n"
@@ -187,7 +201,7 @@ int RunHeadless(engine::HeadlessHost& headless, engine::Engine& engine, const Op
                engine::Time::time(), static_cast<unsigned long long>(options.seed),
                LoadedSceneNames(engine.sceneManager()).c_str(), engine.objectCount(),
                engine.componentCount(), engine::DataFolder::Path().string().c_str());
-  if (options.startRaid) PrintPlayerWalk(out);
+  if (walked) PrintPlayerWalk(out);
   // A headless run draws nothing, so asking for a picture of it cannot succeed.
   if (options.screenshot.empty()) return 0;
   std::fprintf(out, "exfil: --screenshot needs a window; no frame was drawn\n");
@@ -243,24 +257,30 @@ int RunApplication(const Options& options, std::FILE* out) {
     engine.Shutdown();
     return 1;
   }
+  if (options.startMenu && !StartMenu(out)) {
+    engine.Shutdown();
+    return 1;
+  }
 
   std::unique_ptr<engine::WindowHost> window;
   engine::HeadlessHost headless(engine);
   EndOnStopSignal(engine, window, headless);
   if (!options.headless) window = OpenWindow(engine, options, out);
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
-  // A player who asked for a window but could not have one gets a headless raid that walks
-  // through a short built-in route, so the run shows the game moving. --headless runs keep
-  // nobody at the controls.
-  if (!window && !options.headless && options.startRaid && options.replayFile.empty()) {
+  // A player who asked for a window but could not have one gets a headless run that taps the
+  // map in the menu and walks a short built-in route in the raid, so the run shows the game
+  // moving. --headless runs keep nobody at the controls.
+  const bool demoWalk = !window && !options.headless && (options.startRaid || options.startMenu) &&
+                        options.replayFile.empty();
+  if (demoWalk) {
     const engine::ReplayLoadResult demo = input.LoadReplay(
         (engine::AssetCatalog::DefaultDataFolder() / "replays" / "headless_demo.jsonl").string());
     if (!demo.ok) std::fprintf(out, "exfil: no demo walk: %s\n", demo.message.c_str());
   }
 
   BuildNamedScenes(options, window.get(), out);
-  int status =
-      window ? RunWindowed(*window, options, out) : RunHeadless(headless, engine, options, out);
+  int status = window ? RunWindowed(*window, options, out)
+                      : RunHeadless(headless, engine, options, options.startRaid || demoWalk, out);
   if (report && !WriteReport(*report, options.reportFile, engine, out)) status = 1;
   if (!FlushSaves(out)) status = 1;
   engine.Shutdown();

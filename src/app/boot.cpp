@@ -13,6 +13,7 @@
 #include "game/resources/resource_load_manager.h"
 #include "game/save/player_save_data_manager.h"
 #include "game/services/analytics_manager.h"
+#include "game/ui/menu/main_menu_scene.h"
 
 namespace app {
 
@@ -34,6 +35,8 @@ void BuildBootScene(engine::Engine& engine) {
     springs->AddComponent<game::SpringManager>();
   }
   AddResourceManagers(engine::AssetCatalog::DefaultDataFolder());
+  // The login flow speaks before any menu exists, so the message line lives here.
+  game::MainMenuScene::BuildMessageCanvas();
 }
 
 bool AddResourceManagers(const std::filesystem::path& dataFolder) {
@@ -50,6 +53,7 @@ bool AddResourceManagers(const std::filesystem::path& dataFolder) {
     ready = loader->LoadCatalog(dataFolder);
     // The level's spawn marker brings the player, its camera and the touch controls.
     ready = game::RaidScene::Register(loader->Catalog().prefabs(), dataFolder) && ready;
+    game::MainMenuScene::Register(loader->Catalog().prefabs());
     if (engine::GameObject* poolsObject = engine::GameObject::Create("PoolManager")) {
       auto* pools = poolsObject->AddComponent<game::PoolManager>();
       int errors = 0;

@@ -108,7 +108,8 @@ std::string ChooseScene(Options& options, bool askedForRaid) {
   const char* scene = options.gallery ? "--gallery" : options.demoYard ? "--demo-yard" : nullptr;
   if (scene != nullptr && askedForRaid)
     return std::string("exfil: ") + scene + " and --start-raid cannot run together";
-  options.startRaid = scene == nullptr;
+  options.startRaid = scene == nullptr && (askedForRaid || options.enemyScenario);
+  options.startMenu = scene == nullptr && !options.startRaid;
   return {};
 }
 
@@ -124,7 +125,7 @@ std::string_view HelpText() {
          "  --game-data DIR   the game's designer data (default $EXFIL_GAME_DATA_DIR, else the\n"
          "                    installed share/exfil/data, else the source tree's data/)\n"
          "  --screenshot FILE write a PNG of the last frame at exit (needs a window)\n"
-         "  --start-raid      load the menu, then go straight into the raid (the default)\n"
+         "  --start-raid      load the menu, then go straight into the raid\n"
          "  --gallery         show every interface widget, tweens and animated models\n"
          "  --demo-yard       show the renderer's demo yard (orbiting camera, no controls)\n"
          "  --enemy-scenario  put a zombie and a mercenary in front of the player in the raid\n"

@@ -17,7 +17,8 @@ struct Options {
   std::uint64_t seed = 1;              // root of every random stream
   std::string dataDir;                 // empty = the platform default
   std::string gameDataDir;             // designer data; empty = found by the usual rule
-  bool startRaid = true;               // menu load, then straight into the level
+  bool startMenu = true;               // the main menu, the player's own start
+  bool startRaid = false;              // menu load, then straight into the level
   bool gallery = false;                // the interface gallery over the greybox level
   bool demoYard = false;               // the renderer's demo yard with an orbiting camera
   bool enemyScenario = false;          // a zombie and a mercenary in front of the raid's player
@@ -34,9 +35,9 @@ struct ParseResult {
 };
 
 /// Parses `args` (without the program name). Never throws; a bad or unknown flag gives a
-/// one-line error. Options change how the game runs, never what is played: until the title
-/// screen and the menu exist, every run is a raid, except --gallery and --demo-yard, which
-/// name scenes of their own.
+/// one-line error. Options change how the game runs, never what is played: a run opens the
+/// main menu (the title screen comes later), --start-raid and --enemy-scenario go straight
+/// into a raid, and --gallery and --demo-yard name scenes of their own.
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
 
 /// The text printed by --help.

@@ -61,8 +61,9 @@ TEST(Application, OptionsPlayTheRaidHeadlessAndInAWindow) {
     SCOPED_TRACE(windowed ? "window" : "headless");
     if (windowed && !engine::WindowHost::DisplayNamed()) continue;
     const std::string report = (dir / "report.json").string();
-    std::vector<std::string_view> args = {"--seed",     "3",         "--frames", "120",
-                                          "--data-dir", dir.c_str(), "--report", report};
+    std::vector<std::string_view> args = {"--seed",   "3",          "--frames",
+                                          "120",      "--data-dir", dir.c_str(),
+                                          "--report", report,       "--start-raid"};
     if (!windowed) args.push_back("--headless");
     const app::ParseResult parsed = app::ParseCommandLine(args);
     ASSERT_TRUE(parsed.options) << parsed.error;
@@ -76,6 +77,24 @@ TEST(Application, OptionsPlayTheRaidHeadlessAndInAWindow) {
     EXPECT_EQ(document.Root().GetString("activeScene", ""), "Level_01") << text;
     EXPECT_TRUE(document.Root()["player"].IsObject()) << text;
   }
+}
+
+// Without --start-raid the game opens its menu and waits there for the player.
+TEST(Application, NoRaidOptionOpensTheMenuAndStaysThere) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "exfil_app_menu";
+  std::filesystem::remove_all(dir);
+  const std::string report = (dir / "report.json").string();
+  const app::ParseResult parsed = app::ParseCommandLine(
+      {"--headless", "--frames", "300", "--data-dir", dir.c_str(), "--report", report});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  int status = -1;
+  const std::string text = RunAndCapture(*parsed.options, status);
+  engine::DataFolder::SetOverride({});
+  EXPECT_EQ(status, 0) << text;
+  engine::JsonDocument document;
+  ASSERT_TRUE(document.Load(report)) << text;
+  EXPECT_EQ(document.Root().GetString("activeScene", ""), "MainMenu") << text;
+  EXPECT_FALSE(document.Root()["player"].IsObject()) << text;
 }
 
 // A screenshot that cannot be taken must not end in a clean exit.

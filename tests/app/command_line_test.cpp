@@ -34,21 +34,22 @@ TEST(CommandLine, DefaultsWithoutArguments) {
 TEST(CommandLine, OptionsChangeHowTheRaidRunsAndOnlyNamedScenesReplaceIt) {
   struct Case {
     std::vector<std::string_view> args;
-    bool raid, gallery, demoYard;
+    bool menu, raid, gallery, demoYard;
   };
   const Case kCases[] = {
-      {{}, true, false, false},
-      {{"--seed", "3"}, true, false, false},
-      {{"--data-dir", "X"}, true, false, false},
-      {{"--headless", "--frames", "5"}, true, false, false},
-      {{"--start-raid"}, true, false, false},
-      {{"--gallery"}, false, true, false},
-      {{"--demo-yard", "--seed", "3"}, false, false, true},
+      {{}, true, false, false, false},
+      {{"--seed", "3"}, true, false, false, false},
+      {{"--data-dir", "X"}, true, false, false, false},
+      {{"--headless", "--frames", "5"}, true, false, false, false},
+      {{"--start-raid"}, false, true, false, false},
+      {{"--gallery"}, false, false, true, false},
+      {{"--demo-yard", "--seed", "3"}, false, false, false, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
     auto result = ParseCommandLine(c.args);
     ASSERT_TRUE(result.options) << result.error;
+    EXPECT_EQ(result.options->startMenu, c.menu);
     EXPECT_EQ(result.options->startRaid, c.raid);
     EXPECT_EQ(result.options->gallery, c.gallery);
     EXPECT_EQ(result.options->demoYard, c.demoYard);
@@ -62,6 +63,7 @@ TEST(CommandLine, OptionsChangeHowTheRaidRunsAndOnlyNamedScenesReplaceIt) {
   auto scenario = ParseCommandLine({"--enemy-scenario"});
   ASSERT_TRUE(scenario.options);
   EXPECT_TRUE(scenario.options->enemyScenario && scenario.options->startRaid);
+  EXPECT_FALSE(scenario.options->startMenu);
   EXPECT_NE(app::HelpText().find("--enemy-scenario"), std::string_view::npos);
 }
 

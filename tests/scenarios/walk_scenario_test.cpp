@@ -108,10 +108,11 @@ TEST(WalkScenario, TheReplayWalksJumpsAndCrouchesThePlayer) {
   EXPECT_NEAR(stood.capsuleHeight, tuning.height.height_stand, 1e-3f);
 }
 
-TEST(PlayCommand, NoArgumentsPlayARaidAndWithoutADisplaySayWhereThePlayerWent) {
+TEST(PlayCommand, NoArgumentsOpenTheMenuAndWithoutADisplayTapIntoARaidAndSayWhereThePlayerWent) {
   const app::ParseResult parsed = app::ParseCommandLine({});
   ASSERT_TRUE(parsed.options);
-  EXPECT_TRUE(parsed.options->startRaid);
+  EXPECT_TRUE(parsed.options->startMenu);
+  EXPECT_FALSE(parsed.options->startRaid);
 
   testing_support::UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY");
   app::Options options = *parsed.options;

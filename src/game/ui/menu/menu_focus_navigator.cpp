@@ -1,0 +1,245 @@
+#include "game/ui/menu/menu_focus_navigator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <utility>
+
+#include "engine/base/time.h"
+#include "engine/input/input_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
+#include "game/ui/menu/tab_button_main_menu.h"
+#include "game/ui/menu/tab_toggle_group_main_menu.h"
+
+namespace game {
+namespace {
+
+// A widget's centre on the interface screen.
+glm::vec2 Centre(const engine::GameObject& object) {
+  const auto* rect = object.GetComponent<engine::RectTransform>();
+  if (rect == nullptr) return glm::vec2(0.f);
+  const auto corners = rect->GetWorldCorners();
+  return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+}
+
+bool Focusable(const engine::GameObject& object) {
+  if (!object.activeInHierarchy()) return false;
+  if (!engine::CanvasGroup::Effective(object).blocksRaycasts) return false;
+  if (const auto* control = object.GetComponent<engine::Selectable>()) {
+    return control->IsInteractable();
+  }
+  return object.GetComponent<TabButton_MainMenu>() != nullptr ||
+         object.GetComponent<TabToggleButton_MainMenu>() != nullptr;
+}
+
+void CollectUnder(engine::Transform& node, std::vector<engine::GameObject*>& out) {
+  engine::GameObject* object = node.gameObject();
+  if (object == nullptr || !object->activeInHierarchy()) return;
+  if (Focusable(*object)) out.push_back(object);
+  for (int i = 0; i < node.childCount(); ++i) {
+    if (engine::Transform* child = node.GetChild(i)) CollectUnder(*child, out);
+  }
+}
+
+glm::vec2 Direction(MenuFocusNavigator::Move move) {
+  switch (move) {
+    case MenuFocusNavigator::Move::Up:
+      return {0.f, 1.f};
+    case MenuFocusNavigator::Move::Down:
+      return {0.f, -1.f};
+    case MenuFocusNavigator::Move::Left:
+      return {-1.f, 0.f};
+    case MenuFocusNavigator::Move::Right:
+      return {1.f, 0.f};
+    case MenuFocusNavigator::Move::None:
+      break;
+  }
+  return glm::vec2(0.f);
+}
+
+bool AnyKeyDown(std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    if (engine::Input::GetKeyDown(key)) return true;
+  }
+  return false;
+}
+
+bool PadDown(const char* button) {
+  const engine::InputSystem* input = engine::InputSystem::Current();
+  return input != nullptr && input->GetGamepadButtonDown(button);
+}
+
+}  // namespace
+
+void MenuFocusNavigator::AddDialog(engine::GameObject* root, std::function<void()> back) {
+  m_Dialogs.push_back({engine::Handle<engine::GameObject>::From(root), std::move(back)});
+}
+
+const MenuFocusNavigator::Dialog* MenuFocusNavigator::OpenDialog() const {
+  for (const Dialog& dialog : m_Dialogs) {
+    const engine::GameObject* root = dialog.root.Get();
+    if (root != nullptr && root->activeInHierarchy() &&
+        engine::CanvasGroup::Effective(*root).blocksRaycasts) {
+      return &dialog;
+    }
+  }
+  return nullptr;
+}
+
+void MenuFocusNavigator::Collect(std::vector<engine::GameObject*>& out) const {
+  out.clear();
+  const Dialog* dialog = OpenDialog();
+  engine::GameObject* root = dialog != nullptr ? dialog->root.Get() : searchRoot.Get();
+  if (root != nullptr) CollectUnder(*root->transform(), out);
+}
+
+MenuFocusNavigator::Move MenuFocusNavigator::ReadMove() {
+  if (AnyKeyDown({"Up"}) || PadDown("dpup")) return Move::Up;
+  if (AnyKeyDown({"Down"}) || PadDown("dpdown")) return Move::Down;
+  if (AnyKeyDown({"Left"}) || PadDown("dpleft")) return Move::Left;
+  if (AnyKeyDown({"Right"}) || PadDown("dpright")) return Move::Right;
+  // The stick repeats while held, slowly enough to stop on the widget wanted.
+  const glm::vec2 stick{engine::Input::GetGamepadAxis("leftx"),
+                        -engine::Input::GetGamepadAxis("lefty")};
+  m_StickCooldown -= engine::Time::unscaledDeltaTime();
+  if (std::abs(stick.x) < kStickThreshold && std::abs(stick.y) < kStickThreshold) {
+    m_StickCooldown = 0.f;
+    return Move::None;
+  }
+  if (m_StickCooldown > 0.f) return Move::None;
+  m_StickCooldown = kStickRepeatSeconds;
+  if (std::abs(stick.x) > std::abs(stick.y)) return stick.x > 0.f ? Move::Right : Move::Left;
+  return stick.y > 0.f ? Move::Up : Move::Down;
+}
+
+void MenuFocusNavigator::Update() {
+  const Move move = ReadMove();
+  if (move != Move::None) Navigate(move);
+  if (AnyKeyDown({"Return", "Keypad Enter"}) || PadDown("a")) Submit();
+  if (AnyKeyDown({"Escape"}) || PadDown("b")) Back();
+  PlaceFrame();
+}
+
+void MenuFocusNavigator::Focus(engine::GameObject* object) {
+  m_Focused = engine::Handle<engine::GameObject>::From(object);
+  m_FrameShown = object != nullptr;
+}
+
+void MenuFocusNavigator::Navigate(Move move) {
+  std::vector<engine::GameObject*> candidates;
+  Collect(candidates);
+  engine::GameObject* current = m_Focused.Get();
+  const bool currentValid = current != nullptr && std::find(candidates.begin(), candidates.end(),
+                                                            current) != candidates.end();
+  if (!currentValid) {
+    // The first key shows the frame on the top-left widget rather than moving it.
+    engine::GameObject* first = nullptr;
+    glm::vec2 best{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    for (engine::GameObject* candidate : candidates) {
+      const glm::vec2 c = Centre(*candidate);
+      if (c.y > best.y + 1.f || (std::abs(c.y - best.y) <= 1.f && c.x < best.x)) {
+        best = c;
+        first = candidate;
+      }
+    }
+    Focus(first);
+    return;
+  }
+  engine::Slider* slider = current->GetComponent<engine::Slider>();
+  if (slider != nullptr && (move == Move::Left || move == Move::Right)) {
+    const float step = (slider->maxValue() - slider->minValue()) * kSliderStep;
+    const float before = slider->value();
+    slider->SetValue(before + (move == Move::Right ? step : -step));
+    if (slider->value() != before) slider->onValueChanged.Invoke(slider->value());
+    m_FrameShown = true;
+    return;
+  }
+  const glm::vec2 from = Centre(*current);
+  const glm::vec2 direction = Direction(move);
+  engine::GameObject* next = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (engine::GameObject* candidate : candidates) {
+    if (candidate == current) continue;
+    const glm::vec2 delta = Centre(*candidate) - from;
+    const float along = glm::dot(delta, direction);
+    if (along <= 1.f) continue;
+    const float across = std::abs(glm::dot(delta, glm::vec2(-direction.y, direction.x)));
+    // Sideways distance counts double, so the focus keeps to its row or column.
+    const float score = along + 2.f * across;
+    if (score < bestScore) {
+      bestScore = score;
+      next = candidate;
+    }
+  }
+  if (next != nullptr) {
+    Focus(next);
+  } else {
+    m_FrameShown = true;
+  }
+}
+
+void MenuFocusNavigator::Submit() {
+  engine::GameObject* object = m_Focused.Get();
+  std::vector<engine::GameObject*> candidates;
+  Collect(candidates);
+  if (object == nullptr ||
+      std::find(candidates.begin(), candidates.end(), object) == candidates.end()) {
+    Navigate(Move::None);
+    return;
+  }
+  // A slider moves with Left and Right; a press would jump it to the middle.
+  if (object->GetComponent<engine::Slider>() != nullptr) return;
+  engine::PointerEventData data;
+  data.pointerId = -1;
+  data.position = data.pressPosition = Centre(*object);
+  data.pointerPress = data.pointerCurrentRaycast = data.pointerPressRaycast = m_Focused;
+  data.eligibleForClick = true;
+  engine::DeliverToHandlers<engine::IPointerDownHandler>(
+      object, [&](engine::IPointerDownHandler& h) { h.OnPointerDown(data); });
+  engine::DeliverToHandlers<engine::IPointerUpHandler>(
+      object, [&](engine::IPointerUpHandler& h) { h.OnPointerUp(data); });
+  engine::DeliverToHandlers<engine::IPointerClickHandler>(
+      object, [&](engine::IPointerClickHandler& h) { h.OnPointerClick(data); });
+}
+
+void MenuFocusNavigator::Back() {
+  if (const Dialog* dialog = OpenDialog()) {
+    if (dialog->back) dialog->back();
+    return;
+  }
+  if (backAction) backAction();
+}
+
+void MenuFocusNavigator::PlaceFrame() {
+  engine::RectTransform* frame = focusFrame.Get();
+  if (frame == nullptr) return;
+  engine::GameObject* object = m_Focused.Get();
+  const bool show = m_FrameShown && object != nullptr && Focusable(*object);
+  if (frame->gameObject()->activeSelf() != show) frame->gameObject()->SetActive(show);
+  if (!show) return;
+  const auto* rect = object->GetComponent<engine::RectTransform>();
+  const engine::RectTransform* parent = frame->parentRect();
+  if (rect == nullptr || parent == nullptr) return;
+  const auto corners = rect->GetWorldCorners();
+  glm::vec2 low, high;
+  if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+          *parent, {corners[0].x, corners[0].y}, low) ||
+      !engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+          *parent, {corners[2].x, corners[2].y}, high)) {
+    return;
+  }
+  // The frame's parent is centred on the screen (anchor and pivot in the middle).
+  frame->SetAnchors(glm::vec2(0.5f), glm::vec2(0.5f));
+  frame->SetAnchoredPosition((low + high) * 0.5f);
+  frame->SetSizeDelta(high - low + glm::vec2(2.f * kFramePadding));
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/scene/handle.h"
+#include "game/ui/menu/base_ui_view.h"
+
+namespace engine {
+class Slider;
+class Toggle;
+}  // namespace engine
+
+namespace game {
+
+/// Sound and look settings. The controls show the saved record whenever the page opens; each
+/// change is raised at once, so the mixer and the look input follow it while the finger moves,
+/// and the save-data manager stores it.
+class SettingPanel final : public BaseUIContent {
+ public:
+  static constexpr float kMinVolume = -80.f;  // decibels
+  static constexpr float kMaxVolume = 20.f;   // decibels
+  static constexpr float kMinSensitivity = 0.2f;
+  static constexpr float kMaxSensitivity = 1.2f;
+
+  engine::Handle<engine::Toggle> audioToggle;
+  engine::Handle<engine::Slider> bgmSlier;
+  engine::Handle<engine::Slider> sfxSlider;
+  engine::Handle<engine::Slider> screenSensitivitySlider;
+  engine::Handle<engine::Slider> handleSensitivitySlider;
+
+  void RefreshContent() override;
+  /// The same for a panel shown outside the menu's pages (the raid's pause screen).
+  void ForceRefresh() { RefreshContent(); }
+
+  void OnAudioToggleChange(bool value);
+  void OnBgmVolumeChange(float value);
+  void OnSfxVolumeChange(float value);
+  void OnScreenViewSensitivityChange(float value);
+  void OnHandleViewSensitivityChange(float value);
+
+  /// Wires the controls' change callbacks to the handlers above and sets their ranges.
+  void BindControls();
+};
+
+}  // namespace game
