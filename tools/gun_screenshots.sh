@@ -37,7 +37,7 @@ for entry in AKM:0:2 M1911:1:0 FAMAS:2:1 M1A:3:3 MP5:4:0; do
         fire) echo "{\"frame\":$((frames - 2)),\"mouse\":\"left\",\"down\":true}" ;;
       esac
     } >"$profile/replay.jsonl"
-    xvfb-run -a -s "-screen 0 1280x720x24" "$build/src/app/exfil" --data-dir "$profile" \
+    xvfb-run -a -s "-screen 0 1280x720x24" "$build/src/app/exfil" --start-raid --data-dir "$profile" \
       --frames "$frames" --replay "$profile/replay.jsonl" --screenshot "$out/${gun}_$mode.png" \
       >"$profile/run.log" 2>&1 || { echo "gun_screenshots: $gun $mode failed, see $profile/run.log" >&2; exit 1; }
     echo "$out/${gun}_$mode.png"

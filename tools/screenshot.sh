@@ -5,5 +5,5 @@ set -eu
 out=${1:-screenshot.png}
 frames=${2:-240}
 build=${3:-build/release}
-exec xvfb-run -a -s "-screen 0 1920x1080x24" "$build/src/app/exfil" --frames "$frames" \
+exec xvfb-run -a -s "-screen 0 1920x1080x24" "$build/src/app/exfil" --start-raid --frames "$frames" \
   --screenshot "$out"
