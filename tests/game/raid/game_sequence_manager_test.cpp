@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/prefab_registry.h"
+#include "engine/base/json.h"
 #include "engine/base/time.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
@@ -17,6 +19,7 @@
 #include "game/raid/crack_obj_mission.h"
 #include "game/raid/extraction_point_mission.h"
 #include "game/services/analytics_manager.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -183,6 +186,47 @@ TEST(GameSequenceAngle, TheNoticeAngleIsNegativeOnTheRightAndPositiveOnTheLeft) 
     EXPECT_NEAR(GameSequenceManager::AngleToTarget(glm::vec3(0.f), {0.f, 1.f, 0.f}, {0.f, 0.f, 1.f},
                                                    c.target),
                 c.angle, 1e-3f);
+  }
+}
+
+// The level's values are read with each bad one named by file and key, keeping its default.
+TEST(GameSequencePrefab, AuthoredValuesAreCheckedOnLoad) {
+  struct Case {
+    const char* params;
+    const char* namedKey;  // nullptr: no complaint
+    float closeRange, extractionTime;
+  };
+  const Case cases[] = {
+      {R"({"midNotifyRange": 40, "closeNotifyRange": 12, "crackObjBounty": 300,
+           "extractionRange": 6, "extractionTime": 10})",
+       nullptr, 12.f, 10.f},
+      {R"({"extractionTime": 0})", "level.json: extractionTime", 12.f, 10.f},
+      {R"({"closeNotifyRange": 50})", "level.json: closeNotifyRange", 50.f, 10.f},
+      {R"({"crackObjBounty": -1})", "level.json: crackObjBounty", 12.f, 10.f},
+      {R"({"extractionTimer": 3})", "extractionTimer", 12.f, 10.f},
+  };
+  engine::Engine engine;
+  engine::PrefabRegistry prefabs;
+  GameSequenceManager::Register(prefabs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    testing_support::LogCapture log;
+    auto document = std::make_shared<engine::JsonDocument>();
+    ASSERT_TRUE(document->Parse(c.params, "level.json"));
+    engine::GameObject* built =
+        prefabs.Instantiate(GameSequenceManager::kPrefab, {document, document->Root()});
+    ASSERT_NE(built, nullptr);
+    const auto* manager = built->GetComponent<GameSequenceManager>();
+    EXPECT_FLOAT_EQ(manager->closeNotifyRange, c.closeRange);
+    EXPECT_FLOAT_EQ(manager->extractionTime, c.extractionTime);
+    EXPECT_GE(manager->crackObjBounty, 0);
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+      named |= c.namedKey != nullptr && line.text.find(c.namedKey) != std::string::npos;
+    }
+    EXPECT_EQ(named, c.namedKey != nullptr);
+    engine::GameObject::Destroy(built);
+    engine.Tick();
   }
 }
 
