@@ -34,7 +34,7 @@ struct DeathRigSettings {
   float mass = 1.f;             // kilograms
   float boxSize = 0.25f;        // metres, edge of the cube
   float groundZeroDrop = 0.1f;  // metres below the cube's centre where the push lands
-  float impulse = 2.f;          // newton-seconds, sideways
+  float impulse = 0.3f;         // newton-seconds, sideways: a quarter turn on the way down
   float restSeconds = 3.f;      // seconds the head rolls before it comes to rest
 };
 

@@ -1,14 +1,18 @@
 #include "game/player/death_performer_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
 #include "engine/physics/collider.h"
+#include "engine/assets/asset_catalog.h"
 #include "engine/physics/rigidbody.h"
+#include "game/player/player_presentation.h"
 #include "game/core/hubs/ingame_message_hub.h"
 #include "presentation_scene.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -60,6 +64,26 @@ TEST_F(DeathPerformerTest, DeathTipsTheViewOverOnTheFallingHeadUntilItRests) {
   EXPECT_LT(view->position().y, eye.y - 1.f) << "the head has fallen to the floor";
   TickSeconds(0.6f);
   EXPECT_FALSE(Rolling()) << "at rest after three seconds";
+}
+
+TEST_F(DeathPerformerTest, TheShippedFallTipsTheViewOntoItsSideWithoutATumble) {
+  // A harder push spins the head through several faces in the air, and where it lands (face up,
+  // upside down) is then down to chance; a dropped head's view tips over once, sideways.
+  {
+    testing_support::LogCapture quiet;  // the sounds need the game's catalogue; the rig does not
+    presentation.deathRig = game::PlayerPresentationLoader::Load(
+        engine::AssetCatalog::DefaultDataFolder() / game::PlayerPresentationLoader::kFile).deathRig;
+  }
+  BuildWithArms();
+  Kill();
+  float mostTilt = 0.f;
+  for (float t = 0.f; t < 3.1f; t += 0.05f) {
+    TickSeconds(0.05f);
+    mostTilt = std::max(mostTilt, Tilt());
+  }
+  EXPECT_FALSE(Rolling());
+  EXPECT_NEAR(Tilt(), 90.f, 10.f) << "at rest on its side";
+  EXPECT_LT(mostTilt, 110.f) << "never past the side on the way down";
 }
 
 TEST_F(DeathPerformerTest, ADeathWhileTheLastFallIsStillRollingRollsAFullThreeSecondsAgain) {

@@ -42,7 +42,7 @@ TEST_F(PlayerPresentationTest, TheShippedSoundsAreCatalogueClipsAndTheBeepIsRead
   }
   ASSERT_NE(shipped.crackBeepClip, nullptr);
   EXPECT_GT(shipped.crackBeepClip->length(), 0.f);
-  EXPECT_FLOAT_EQ(shipped.deathRig.impulse, 2.f);
+  EXPECT_FLOAT_EQ(shipped.deathRig.impulse, 0.3f);
   EXPECT_FLOAT_EQ(shipped.deathRig.restSeconds, 3.f);
 }
 
