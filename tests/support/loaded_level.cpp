@@ -22,6 +22,7 @@
 #include "game/resources/pool_manager.h"
 #include "game/resources/resource_load_manager.h"
 #include "game/save/player_save_data_manager.h"
+#include "game/ui/menu/main_menu_scene.h"
 #include "support/level_routes.h"
 
 namespace testing_support {
@@ -47,6 +48,8 @@ LoadedLevel::LoadedLevel(bool withNavigation, bool withRaid) {
   auto* loader =
       engine::GameObject::Create("ResourceLoadManager")->AddComponent<game::ResourceLoadManager>();
   if (!loader->LoadCatalog(data)) return;
+  // The menu scene the transitions pass through lists its canvas by prefab, as the boot has it.
+  game::MainMenuScene::Register(loader->Catalog().prefabs());
   if (withRaid && !game::RaidScene::Register(loader->Catalog().prefabs(), data)) return;
   auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<game::PoolManager>();
   int errors = 0;
