@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
 
 namespace game {
@@ -12,8 +13,18 @@ namespace {
 
 constexpr glm::vec4 kRetreatColour{0.12f, 0.45f, 0.2f, 0.8f};
 constexpr glm::vec4 kSettlementColour{0.1f, 0.35f, 0.55f, 0.9f};
+constexpr glm::vec4 kResumeColour{0.12f, 0.14f, 0.16f, 0.85f};
+constexpr glm::vec4 kLeaveColour{0.55f, 0.14f, 0.12f, 0.85f};
 constexpr glm::vec4 kLabelColour{1.f, 1.f, 1.f, 1.f};
 constexpr float kLabelSize = 40.f;  // interface units
+
+engine::GameObject* ButtonOf(engine::Text* label) {
+  return label->transform()->parent()->gameObject();
+}
+
+void Show(const engine::Handle<engine::GameObject>& button, bool shown) {
+  if (engine::GameObject* object = button.Get()) object->SetActive(shown);
+}
 
 engine::Text* BuildButton(engine::Transform& parent, const char* name, glm::vec2 center,
                           glm::vec2 size, const glm::vec4& colour, std::string_view label,
@@ -49,12 +60,20 @@ void RaidEndButtonsPlaceholder::Build(engine::Transform& canvas) {
   engine::Text* settlement = BuildButton(*root->transform(), "SettlementButton", kSettlementCenter,
                                          kSettlementSize, kSettlementColour, kSettlementText,
                                          [] { UIMessageHub_Ingame::OnSettlementEnd.Invoke(); });
+  // The exit confirmation comes with the raid's exit screens; until then leaving is one tap.
+  engine::Text* resume =
+      BuildButton(*root->transform(), "ResumeButton", kResumeCenter, kScreenButtonSize,
+                  kResumeColour, kResumeText, [] { IngameMessageHub::RequestResumeGame.Invoke(); });
+  engine::Text* leave =
+      BuildButton(*root->transform(), "LeaveButton", kLeaveCenter, kScreenButtonSize, kLeaveColour,
+                  kLeaveText, [] { IngameMessageHub::RequestForceExitGame.Invoke(); });
   auto* buttons = root->AddComponent<RaidEndButtonsPlaceholder>();
-  buttons->retreatButton =
-      engine::Handle<engine::GameObject>::From(retreat->transform()->parent()->gameObject());
+  using ObjectHandle = engine::Handle<engine::GameObject>;
+  buttons->retreatButton = ObjectHandle::From(ButtonOf(retreat));
   buttons->retreatLabel = engine::Handle<engine::Text>::From(retreat);
-  buttons->settlementButton =
-      engine::Handle<engine::GameObject>::From(settlement->transform()->parent()->gameObject());
+  buttons->settlementButton = ObjectHandle::From(ButtonOf(settlement));
+  buttons->resumeButton = ObjectHandle::From(ButtonOf(resume));
+  buttons->leaveButton = ObjectHandle::From(ButtonOf(leave));
 }
 
 void RaidEndButtonsPlaceholder::Awake() {
@@ -66,10 +85,19 @@ void RaidEndButtonsPlaceholder::Awake() {
   m_Subscriptions.Listen(Ui::OnRetreatStop, {this, &B::OnRetreatStop});
   m_Subscriptions.Listen(Ui::OnRetreatEnd, {this, &B::OnRetreatEnd});
   m_Subscriptions.Listen(Ui::OpenSettlementCanvas, {this, &B::OnSettlementOpen});
+  m_Subscriptions.Listen(Ui::OpenPauseCanvas, {this, &B::OnPauseOpen});
+  m_Subscriptions.Listen(Ui::ClosePauseCanvas, {this, &B::OnPauseClose});
+  m_Subscriptions.Listen(Ui::OpenDeathCanvas, {this, &B::OnDeathOpen});
+  m_Subscriptions.Listen(Ui::CloseDeathCanvas, {this, &B::OnDeathClose});
+}
+
+void RaidEndButtonsPlaceholder::ShowScreenButtons(bool resume, bool leave) {
+  Show(resumeButton, resume);
+  Show(leaveButton, leave);
 }
 
 void RaidEndButtonsPlaceholder::ShowRetreat(bool shown) {
-  if (engine::GameObject* button = retreatButton.Get()) button->SetActive(shown);
+  Show(retreatButton, shown);
   if (!shown) SetRetreatLabel(kRetreatText);
 }
 
@@ -83,7 +111,7 @@ void RaidEndButtonsPlaceholder::OnRetreatStop() {
 
 void RaidEndButtonsPlaceholder::OnSettlementOpen(int, int, int) {
   // The button stays until the level goes: the mission, not the widget, refuses a second tap.
-  if (engine::GameObject* button = settlementButton.Get()) button->SetActive(true);
+  Show(settlementButton, true);
 }
 
 void RaidEndButtonsPlaceholder::SetRetreatLabel(std::string_view text) {
