@@ -82,8 +82,11 @@ void DevOverlay::Draw(const Engine& engine, const FrameTimeStats& frames,
                                        : glm::vec2(1.f);
   m_Occupied.clear();
   DevOverlayPlacement::CollectVisibleWidgets(m_Occupied);
-  const glm::vec2 at =
-      DevOverlayPlacement::Choose(pixels, m_Size / pointsPerPixel, m_Occupied) * pointsPerPixel;
+  m_Controls.clear();
+  DevOverlayPlacement::CollectVisibleWidgets(m_Controls, true);
+  const glm::vec2 at = DevOverlayPlacement::ChooseSparingControls(pixels, m_Size / pointsPerPixel,
+                                                                  m_Occupied, m_Controls) *
+                       pointsPerPixel;
   ImGui::SetNextWindowPos(ImVec2(at.x, at.y), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.75f);
   if (ImGui::Begin("Developer", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {

@@ -72,6 +72,7 @@ class DevOverlay {
   bool m_Visible = false;
   glm::vec2 m_Size = kFirstSize;  // window points, as last drawn
   std::vector<Rect> m_Occupied;   // kept between frames so it stops allocating
+  std::vector<Rect> m_Controls;   // the touchable part of m_Occupied
   struct Section {
     std::string_view title;  // a literal: it outlives the overlay
     SectionWriter writer;

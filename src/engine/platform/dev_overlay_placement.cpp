@@ -20,8 +20,8 @@ float OverlapArea(const Rect& a, const Rect& b) {
   return hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) : 0.f;
 }
 
-void CollectNode(const Transform& node, const Canvas& canvas, float alpha, float backdropArea,
-                 std::vector<Rect>& out) {
+void CollectNode(const Transform& node, const Canvas& canvas, float alpha, bool blocks,
+                 float backdropArea, bool touchableOnly, std::vector<Rect>& out) {
   const GameObject* object = node.gameObject();
   if (!object->activeInHierarchy()) return;
   if (const Canvas* nested = object->GetComponent<Canvas>();
@@ -31,12 +31,13 @@ void CollectNode(const Transform& node, const Canvas& canvas, float alpha, float
   if (const CanvasGroup* group = object->GetComponent<CanvasGroup>();
       group != nullptr && group->enabled()) {
     alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+    blocks = group->blocksRaycasts && (group->ignoreParentGroups || blocks);
   }
   if (alpha <= 0.f) return;
   const Graphic* graphic = object->GetComponent<Graphic>();
   const RectTransform* rect = object->GetComponent<RectTransform>();
   if (graphic != nullptr && graphic->enabled() && graphic->color.a * alpha > 0.f &&
-      rect != nullptr) {
+      rect != nullptr && (!touchableOnly || (blocks && graphic->raycastTarget))) {
     const ScreenMapping& screen = ScreenMapping::Current();
     glm::vec2 lo{std::numeric_limits<float>::max()};
     glm::vec2 hi{std::numeric_limits<float>::lowest()};
@@ -51,7 +52,7 @@ void CollectNode(const Transform& node, const Canvas& canvas, float alpha, float
     if (widget.width() * widget.height() <= backdropArea) out.push_back(widget);
   }
   for (int i = 0; i < node.childCount(); ++i) {
-    CollectNode(*node.GetChild(i), canvas, alpha, backdropArea, out);
+    CollectNode(*node.GetChild(i), canvas, alpha, blocks, backdropArea, touchableOnly, out);
   }
 }
 
@@ -100,12 +101,23 @@ glm::vec2 DevOverlayPlacement::Choose(const glm::vec2& screen, const glm::vec2& 
   return best;
 }
 
-void DevOverlayPlacement::CollectVisibleWidgets(std::vector<Rect>& out) {
+glm::vec2 DevOverlayPlacement::ChooseSparingControls(const glm::vec2& screen, const glm::vec2& size,
+                                                     std::span<const Rect> widgets,
+                                                     std::span<const Rect> controls) {
+  const glm::vec2 spot = Choose(screen, size, widgets);
+  const Rect window{spot, spot + size};
+  for (const Rect& widget : widgets) {
+    if (OverlapArea(window, widget) > 0.f) return Choose(screen, size, controls);
+  }
+  return spot;
+}
+
+void DevOverlayPlacement::CollectVisibleWidgets(std::vector<Rect>& out, bool touchableOnly) {
   const glm::vec2 pixels = ScreenMapping::Current().pixelSize;
   const float backdropArea = pixels.x * pixels.y * kBackdropShare;
   for (const Canvas* canvas : Canvas::ActiveCanvases()) {
     if (canvas->renderMode() != CanvasRenderMode::ScreenSpace) continue;
-    CollectNode(*canvas->transform(), *canvas, 1.f, backdropArea, out);
+    CollectNode(*canvas->transform(), *canvas, 1.f, true, backdropArea, touchableOnly, out);
   }
 }
 

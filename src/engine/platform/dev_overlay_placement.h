@@ -26,9 +26,17 @@ struct DevOverlayPlacement {
   static glm::vec2 Choose(const glm::vec2& screen, const glm::vec2& size,
                           std::span<const Rect> occupied);
 
+  /// Like Choose, but when no spot is free of every widget, the one that covers no control
+  /// (`controls`, a part of `widgets`) is taken: a label may hide behind the overlay, a button
+  /// must not.
+  static glm::vec2 ChooseSparingControls(const glm::vec2& screen, const glm::vec2& size,
+                                         std::span<const Rect> widgets,
+                                         std::span<const Rect> controls);
+
   /// Appends the rectangles of every visible widget of the active screen canvases (graphics
-  /// with some opacity left, backdrops aside), in window pixels from the top-left.
-  static void CollectVisibleWidgets(std::vector<Rect>& out);
+  /// with some opacity left, backdrops aside), in window pixels from the top-left. With
+  /// `touchableOnly`, only those a pointer can hit.
+  static void CollectVisibleWidgets(std::vector<Rect>& out, bool touchableOnly = false);
 };
 
 }  // namespace engine

@@ -34,6 +34,7 @@
 #include "game/ui/raid/combat_hud_tuning.h"
 #include "game/ui/raid/pickable_item_info.h"
 #include "game/ui/raid/raid_end_buttons_placeholder.h"
+#include "game/ui/raid/raid_panels.h"
 
 namespace game {
 namespace {
@@ -110,6 +111,7 @@ engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout,
   // Drawn beneath the controls, so a flash of the vignette never hides a button.
   const CombatHud combat = CombatHud::Build(*root->transform(), hud);
   if (engine::GameObject* hudRoot = combat.root.Get()) hudRoot->transform()->SetAsFirstSibling();
+  RaidPanels::Build(*root->transform());
   RaidEndButtonsPlaceholder::Build(*root->transform());
   PickableItemInfo::Build(*root->transform());
   root->SetActive(true);

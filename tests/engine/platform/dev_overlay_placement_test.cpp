@@ -8,6 +8,7 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 
 namespace {
@@ -63,6 +64,47 @@ TEST(DevOverlayPlacement, SeesVisibleWidgetsOnlyInPixelsFromTheTop) {
   EXPECT_NEAR(found[0].min.y, 65.f, 0.01f) << "(1080 - 950) / 2 pixels from the top";
   EXPECT_NEAR(found[0].max.x, 135.f, 0.01f);
   EXPECT_NEAR(found[0].max.y, 135.f, 0.01f);
+}
+
+// A screen too full for a free spot: the overlay may lie over a label, never over a button,
+// and a group that lets pointers through makes its buttons labels.
+TEST(DevOverlayPlacement, WhenNothingIsFreeItSparesTheControls) {
+  engine::Engine engine;
+  engine::ScreenMapping::SetPixelSize({1920, 1080});
+  engine::GameObject* root = engine::GameObject::Create("Canvas");
+  root->AddComponent<engine::Canvas>();
+  auto widget = [&](const char* name, engine::Transform* parent, glm::vec2 centre, glm::vec2 size,
+                    bool touchable) {
+    engine::GameObject* object = engine::GameObject::Create(name, parent);
+    auto* rect = object->AddComponent<engine::RectTransform>();
+    rect->SetAnchors(glm::vec2(0.f), glm::vec2(0.f));
+    rect->SetAnchoredPosition(centre);
+    rect->SetSizeDelta(size);
+    object->AddComponent<engine::Image>()->raycastTarget = touchable;
+    return object;
+  };
+  widget("Label", root->transform(), {480, 540}, {900, 500}, false);
+  widget("Button", root->transform(), {1440, 270}, {120, 120}, true);
+  engine::GameObject* card = widget("Card", root->transform(), {1440, 810}, {400, 300}, true);
+  card->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  std::vector<Rect> widgets;
+  DevOverlayPlacement::CollectVisibleWidgets(widgets);
+  std::vector<Rect> controls;
+  DevOverlayPlacement::CollectVisibleWidgets(controls, true);
+  engine::ScreenMapping::Reset();
+  ASSERT_EQ(widgets.size(), 3u);
+  ASSERT_EQ(controls.size(), 1u) << "only the button takes a finger";
+
+  const glm::vec2 size{1000, 400};
+  const glm::vec2 at =
+      DevOverlayPlacement::ChooseSparingControls({1920, 1080}, size, widgets, controls);
+  const Rect window{at, at + size};
+  EXPECT_FALSE(window.min.x < controls[0].max.x && controls[0].min.x < window.max.x &&
+               window.min.y < controls[0].max.y && controls[0].min.y < window.max.y);
+  // With room to spare it is the same spot as before.
+  const std::vector<Rect> one{controls[0]};
+  EXPECT_EQ(DevOverlayPlacement::ChooseSparingControls({1920, 1080}, {200, 100}, one, one),
+            DevOverlayPlacement::Choose({1920, 1080}, {200, 100}, one));
 }
 
 }  // namespace

@@ -110,8 +110,11 @@ TEST_F(RaidControlsOnScreens, EveryControlKeepsTheMarginAndItsOwnPlaceOnEveryScr
     // The developer overlay finds a spot that hides none of them.
     std::vector<Rect> widgets;
     engine::DevOverlayPlacement::CollectVisibleWidgets(widgets);
+    std::vector<Rect> touchable;
+    engine::DevOverlayPlacement::CollectVisibleWidgets(touchable, true);
     const ScreenMapping& mapping = ScreenMapping::Current();
-    const glm::vec2 at = engine::DevOverlayPlacement::Choose(mapping.pixelSize, overlay, widgets);
+    const glm::vec2 at = engine::DevOverlayPlacement::ChooseSparingControls(
+        mapping.pixelSize, overlay, widgets, touchable);
     for (const Control& c : controls) {
       // Pixels from the top, as the overlay counts.
       const glm::vec2 lo = mapping.ReferenceToPixels(c.rect.min);

@@ -11,8 +11,6 @@
 namespace game {
 namespace {
 
-constexpr glm::vec4 kRetreatColour{0.12f, 0.45f, 0.2f, 0.8f};
-constexpr glm::vec4 kSettlementColour{0.1f, 0.35f, 0.55f, 0.9f};
 constexpr glm::vec4 kResumeColour{0.12f, 0.14f, 0.16f, 0.85f};
 constexpr glm::vec4 kLeaveColour{0.55f, 0.14f, 0.12f, 0.85f};
 constexpr glm::vec4 kLabelColour{1.f, 1.f, 1.f, 1.f};
@@ -54,12 +52,6 @@ engine::Text* BuildButton(engine::Transform& parent, const char* name, glm::vec2
 void RaidEndButtonsPlaceholder::Build(engine::Transform& canvas) {
   engine::GameObject* root = engine::GameObject::Create("RaidEndButtons", &canvas);
   root->AddComponent<engine::RectTransform>()->StretchToParent();
-  engine::Text* retreat =
-      BuildButton(*root->transform(), "RetreatButton", kRetreatCenter, kRetreatSize, kRetreatColour,
-                  kRetreatText, [] { UIMessageHub_Ingame::OnRetreatBtnPressed.Invoke(); });
-  engine::Text* settlement = BuildButton(*root->transform(), "SettlementButton", kSettlementCenter,
-                                         kSettlementSize, kSettlementColour, kSettlementText,
-                                         [] { UIMessageHub_Ingame::OnSettlementEnd.Invoke(); });
   // The exit confirmation comes with the raid's exit screens; until then leaving is one tap.
   engine::Text* resume =
       BuildButton(*root->transform(), "ResumeButton", kResumeCenter, kScreenButtonSize,
@@ -69,9 +61,6 @@ void RaidEndButtonsPlaceholder::Build(engine::Transform& canvas) {
                   kLeaveText, [] { IngameMessageHub::RequestForceExitGame.Invoke(); });
   auto* buttons = root->AddComponent<RaidEndButtonsPlaceholder>();
   using ObjectHandle = engine::Handle<engine::GameObject>;
-  buttons->retreatButton = ObjectHandle::From(ButtonOf(retreat));
-  buttons->retreatLabel = engine::Handle<engine::Text>::From(retreat);
-  buttons->settlementButton = ObjectHandle::From(ButtonOf(settlement));
   buttons->resumeButton = ObjectHandle::From(ButtonOf(resume));
   buttons->leaveButton = ObjectHandle::From(ButtonOf(leave));
 }
@@ -79,12 +68,6 @@ void RaidEndButtonsPlaceholder::Build(engine::Transform& canvas) {
 void RaidEndButtonsPlaceholder::Awake() {
   using Ui = UIMessageHub_Ingame;
   using B = RaidEndButtonsPlaceholder;
-  m_Subscriptions.Listen(Ui::OpenRetreatCanvas, {this, &B::OpenRetreat});
-  m_Subscriptions.Listen(Ui::CloseRetreatCanvas, {this, &B::CloseRetreat});
-  m_Subscriptions.Listen(Ui::OnRetreatStart, {this, &B::OnRetreatStart});
-  m_Subscriptions.Listen(Ui::OnRetreatStop, {this, &B::OnRetreatStop});
-  m_Subscriptions.Listen(Ui::OnRetreatEnd, {this, &B::OnRetreatEnd});
-  m_Subscriptions.Listen(Ui::OpenSettlementCanvas, {this, &B::OnSettlementOpen});
   m_Subscriptions.Listen(Ui::OpenPauseCanvas, {this, &B::OnPauseOpen});
   m_Subscriptions.Listen(Ui::ClosePauseCanvas, {this, &B::OnPauseClose});
   m_Subscriptions.Listen(Ui::OpenDeathCanvas, {this, &B::OnDeathOpen});
@@ -94,28 +77,6 @@ void RaidEndButtonsPlaceholder::Awake() {
 void RaidEndButtonsPlaceholder::ShowScreenButtons(bool resume, bool leave) {
   Show(resumeButton, resume);
   Show(leaveButton, leave);
-}
-
-void RaidEndButtonsPlaceholder::ShowRetreat(bool shown) {
-  Show(retreatButton, shown);
-  if (!shown) SetRetreatLabel(kRetreatText);
-}
-
-void RaidEndButtonsPlaceholder::OnRetreatStart(float) {
-  SetRetreatLabel(kRetreatingText);
-}
-
-void RaidEndButtonsPlaceholder::OnRetreatStop() {
-  SetRetreatLabel(kRetreatText);
-}
-
-void RaidEndButtonsPlaceholder::OnSettlementOpen(int, int, int) {
-  // The button stays until the level goes: the mission, not the widget, refuses a second tap.
-  Show(settlementButton, true);
-}
-
-void RaidEndButtonsPlaceholder::SetRetreatLabel(std::string_view text) {
-  if (engine::Text* label = retreatLabel.Get()) label->SetText(text);
 }
 
 }  // namespace game

@@ -32,10 +32,7 @@ TEST(RaidEndButtonsPlaceholder, ButtonsFollowTheMissionsEventsAndRaiseTheirMembe
   auto shown = [&] {
     std::string text;
     const std::pair<const char*, engine::GameObject*> all[] = {
-        {"retreat", buttons->retreatButton.Get()},
-        {"settlement", buttons->settlementButton.Get()},
-        {"resume", buttons->resumeButton.Get()},
-        {"leave", buttons->leaveButton.Get()}};
+        {"resume", buttons->resumeButton.Get()}, {"leave", buttons->leaveButton.Get()}};
     for (const auto& [name, object] : all) {
       if (object != nullptr && object->activeSelf())
         text += text.empty() ? name : std::string(" ") + name;
@@ -49,15 +46,10 @@ TEST(RaidEndButtonsPlaceholder, ButtonsFollowTheMissionsEventsAndRaiseTheirMembe
   };
   const Case cases[] = {
       {"start", [] {}, ""},
-      {"zone entered", [] { UIMessageHub_Ingame::OpenRetreatCanvas.Invoke(); }, "retreat"},
-      {"paused", [] { UIMessageHub_Ingame::OpenPauseCanvas.Invoke(); }, "retreat resume leave"},
-      {"resumed", [] { UIMessageHub_Ingame::ClosePauseCanvas.Invoke(); }, "retreat"},
-      {"zone left", [] { UIMessageHub_Ingame::CloseRetreatCanvas.Invoke(); }, ""},
+      {"paused", [] { UIMessageHub_Ingame::OpenPauseCanvas.Invoke(); }, "resume leave"},
+      {"resumed", [] { UIMessageHub_Ingame::ClosePauseCanvas.Invoke(); }, ""},
       {"died", [] { UIMessageHub_Ingame::OpenDeathCanvas.Invoke(); }, "leave"},
       {"revived", [] { UIMessageHub_Ingame::CloseDeathCanvas.Invoke(); }, ""},
-      {"retreat done", [] { UIMessageHub_Ingame::OnRetreatEnd.Invoke(); }, ""},
-      {"settlement", [] { UIMessageHub_Ingame::OpenSettlementCanvas.Invoke(1, 2, 3); },
-       "settlement"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
@@ -69,18 +61,14 @@ TEST(RaidEndButtonsPlaceholder, ButtonsFollowTheMissionsEventsAndRaiseTheirMembe
   g_Raised = &raised;
   {
     game::HubSubscriptions hubs;
-    hubs.Listen(UIMessageHub_Ingame::OnRetreatBtnPressed, [] { *g_Raised += "retreat "; });
-    hubs.Listen(UIMessageHub_Ingame::OnSettlementEnd, [] { *g_Raised += "settle "; });
     hubs.Listen(IngameMessageHub::RequestResumeGame, [] { *g_Raised += "resume "; });
     hubs.Listen(IngameMessageHub::RequestForceExitGame, [] { *g_Raised += "exit "; });
-    for (engine::GameObject* button :
-         {buttons->retreatButton.Get(), buttons->settlementButton.Get(),
-          buttons->resumeButton.Get(), buttons->leaveButton.Get()}) {
+    for (engine::GameObject* button : {buttons->resumeButton.Get(), buttons->leaveButton.Get()}) {
       button->GetComponent<engine::Button>()->onClick.Invoke();
     }
   }
   g_Raised = nullptr;
-  EXPECT_EQ(raised, "retreat settle resume exit ");
+  EXPECT_EQ(raised, "resume exit ");
 }
 
 }  // namespace
