@@ -61,6 +61,7 @@ Tween Tween::ToText(std::function<std::string_view()> getter,
   TweenRecord& r = TweenManager::Instance().m_Records[tween.m_Index];
   r.textGetter = std::move(getter);
   r.textSetter = std::move(setter);
+  r.textEnd.reserve(std::max(text.size(), TweenManager::kTextReserveBytes));
   r.textEnd.assign(text);
   return tween;
 }
@@ -264,6 +265,10 @@ Sequence& Sequence::Insert(float atSeconds, const Tween& tween) {
   item.start = atSeconds + child->delay;
   item.tween = tween.m_Index;
   // Children play in start order; equal starts keep the order they were added in.
+  // Reserved before the place is found: growing would move the items under it.
+  if (seq->items.capacity() < TweenManager::kSequenceReserveItems) {
+    seq->items.reserve(TweenManager::kSequenceReserveItems);
+  }
   auto at = std::upper_bound(seq->items.begin(), seq->items.end(), item.start,
                              [](float s, const detail::SequenceItem& e) { return s < e.start; });
   seq->items.insert(at, std::move(item));
@@ -297,6 +302,10 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callba
   item.start = atSeconds;
   item.isCallback = true;
   item.callback = std::move(callback);
+  // Reserved before the place is found: growing would move the items under it.
+  if (seq->items.capacity() < TweenManager::kSequenceReserveItems) {
+    seq->items.reserve(TweenManager::kSequenceReserveItems);
+  }
   auto at = std::upper_bound(seq->items.begin(), seq->items.end(), item.start,
                              [](float s, const detail::SequenceItem& e) { return s < e.start; });
   seq->items.insert(at, std::move(item));

@@ -30,6 +30,13 @@ TweenManager::TweenManager() {
   m_Free.reserve(kInitialCapacity);
   m_Active.reserve(kInitialCapacity);
   m_PendingRelease.reserve(kInitialCapacity);
+  for (int i = 0; i < kPreparedRecords; ++i) {
+    TweenRecord& r = m_Records[static_cast<std::size_t>(i)];
+    r.textEnd.reserve(kTextReserveBytes);
+    r.textStart.reserve(kTextReserveBytes);
+    r.textOut.reserve(2 * kTextReserveBytes);
+    r.items.reserve(kSequenceReserveItems);
+  }
   // Lowest indices first, so the pool fills in a fixed order.
   for (int i = kInitialCapacity - 1; i >= 0; --i) m_Free.push_back(static_cast<std::uint32_t>(i));
 }
@@ -121,14 +128,16 @@ void TweenManager::Start(std::uint32_t index) {
       break;
     case TweenValueKind::Text:
       if (r.textGetter) {
-        r.textStart.assign(r.textGetter());
+        const std::string_view start = r.textGetter();
+        r.textStart.reserve(std::max(start.size(), kTextReserveBytes));
+        r.textStart.assign(start);
       } else {
         r.textStart.clear();
       }
       r.textEndGlyphs = text_reveal::CountGlyphs(r.textEnd, r.richText);
       // Every output fits: written characters come from the end text, the rest is one byte per
       // scrambled character or a piece of the start text.
-      r.textOut.reserve(r.textEnd.size() + r.textStart.size());
+      r.textOut.reserve(std::max(r.textEnd.size() + r.textStart.size(), 2 * kTextReserveBytes));
       break;
     case TweenValueKind::Sequence:
       break;

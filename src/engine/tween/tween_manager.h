@@ -86,12 +86,21 @@ struct TweenRecord {
 }  // namespace detail
 
 /// Owns and steps every tween. Records are pooled (kInitialCapacity made when the program
-/// starts, reused with their buffers), so steady-state stepping allocates nothing. It joins the running engine's
-/// tween phase on first use; when that engine shuts down all tweens are dropped without
-/// callbacks. Steps run in creation order, so the same inputs give the same frames every run.
+/// starts, reused with their buffers), so steady-state stepping allocates nothing. It joins the
+/// running engine's tween phase on first use; when that engine shuts down all tweens are dropped
+/// without callbacks. Steps run in creation order, so the same inputs give the same frames every
+/// run.
 class TweenManager {
  public:
   static constexpr int kInitialCapacity = 256;  // records made up front; the pool grows past it
+  // A record's buffers grow at least this far the first time it needs them, so the few records
+  // a steady state keeps reusing stop growing after their first texts and sequences, whichever
+  // of them held which before.
+  static constexpr std::size_t kTextReserveBytes = 192;
+  static constexpr std::size_t kSequenceReserveItems = 12;
+  // The records handed out first (the free list returns the lowest first) get those buffers when
+  // the program starts, so a raid's usual handful of texts and sequences never allocates.
+  static constexpr int kPreparedRecords = 64;
 
   /// The manager (one per process, attached to the running engine).
   static TweenManager& Instance();

@@ -31,6 +31,7 @@ constexpr float kLineFontSize = 34.f;
 constexpr float kSumFontSize = 44.f;
 constexpr float kButtonFontSize = 40.f;
 constexpr glm::vec4 kDimColour{0.f, 0.f, 0.f, 0.6f};
+constexpr glm::vec4 kSummaryColour{0.04f, 0.06f, 0.07f, 0.92f};
 constexpr glm::vec4 kButtonColour{0.1f, 0.35f, 0.55f, 0.95f};
 
 constexpr float kBackgroundSeconds = 0.2f;
@@ -68,7 +69,8 @@ SettlementCanvas* SettlementCanvas::Build() {
       MakeRect("Content", *safe->transform(), kCenter, kCenter, {0.f, 0.f}, kContentSize);
   auto* contentGroup = content->gameObject()->AddComponent<engine::CanvasGroup>();
   engine::Transform& tree = *content->transform();
-  AddImage(*MakeRect("Card", tree, kCenter, kCenter, kCardPos, kCardSize), "UI_Panel", kCardColour);
+  AddImage(*MakeRect("Card", tree, kCenter, kCenter, kCardPos, kCardSize), "UI_Panel",
+           kSummaryColour);
   engine::Text* title = Line("TitleText", tree, kTitleY, kTitleSize, kAccentColour);
   engine::Text* kill = Line("KillBountyText", tree, kKillY, kLineFontSize);
   engine::Text* crack = Line("CrackBountyText", tree, kCrackY, kLineFontSize);

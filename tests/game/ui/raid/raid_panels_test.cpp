@@ -27,6 +27,7 @@
 #include "game/ui/raid/mission_info_panel.h"
 #include "game/ui/raid/retreat_canvas.h"
 #include "game/ui/raid/settlement_canvas.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -355,6 +356,39 @@ TEST_F(RaidPanelsTest, EventsBeforeThePanelsFirstFrameOrOutOfOrderAreHarmless) {
   EXPECT_GT(mission->crackProgressSlider.Get()->maxValue(), 0.f);
   EXPECT_TRUE(settlement->ToggleFlag()) << "a summary opened on the first frame stays open";
   EXPECT_EQ(TextOf(settlement->sumBountyText), "共获得赏金0");
+}
+
+// A raid's steady state: the notice four times a second with the ring turning, a crack and a
+// retreat under way, kills popping up. Once every text has been shown once, nothing allocates.
+TEST_F(RaidPanelsTest, TheirSteadyStateAllocatesNothing) {
+  auto play = [this](int seconds) {
+    Ui::OnCrackStart.Invoke(8.f);
+    Ui::OpenRetreatCanvas.Invoke();
+    Ui::OnRetreatStart.Invoke(10.f);
+    for (int tick = 0; tick < seconds * 60; ++tick) {
+      const float t = static_cast<float>(tick) / 60.f;
+      if (tick % 15 == 0) {
+        const auto state =
+            tick % 120 < 60 ? MissionNotifyState::SomethingAround : MissionNotifyState::VeryClose;
+        Ui::SyncMissionNotifyState.Invoke(state, std::fmod(t * 40.f, 360.f) - 180.f);
+      }
+      Ui::OnCrackProcessing.Invoke(t);
+      Ui::OnRetreatProcessing.Invoke(t);
+      if (tick % 45 == 0) {
+        Ui::PerformKillBountyText.Invoke(30 + tick);
+        Ui::SyncKillBounty.Invoke(tick * 7);
+        Ui::PerformCrackBounty.Invoke(300);
+      }
+      engine.Tick();
+    }
+    Ui::OnCrackEnd.Invoke();
+    Ui::OnRetreatStop.Invoke();
+    Run(1.5f);
+  };
+  play(3);
+  testing_support::AllocationCounter counter;
+  play(3);
+  EXPECT_EQ(counter.Allocations(), 0u);
 }
 
 // Nothing the panels show lies over a control a thumb uses, on any landscape screen, and the
