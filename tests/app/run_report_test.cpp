@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/json.h"
+#include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/ingame_message_hub.h"
@@ -20,6 +21,7 @@
 #include "game/player/player_entity.h"
 #include "game/player/player_scene.h"
 #include "game/player/weapon_projectile.h"
+#include "game/raid/game_sequence_manager.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -122,6 +124,27 @@ TEST_F(ReportOfEnemies, ListsEveryEnemyAndCountsTheLiving) {
   EXPECT_EQ(list[1].GetString("brainState", ""), "Death");
   EXPECT_TRUE(list[1]["target"].Raw()->is_null()) << text;
   (void)player;
+}
+
+// The level, and its mission with it, is gone by the time the run ends; the report keeps how
+// the raid ended. Without a raid the section is null.
+TEST(RunReport, KeepsTheRaidsEndAfterItsLevelWent) {
+  engine::Engine engine;
+  app::RunReport report;
+  auto raid = [&] { return nlohmann::json::parse(report.ToJson(engine))["raid"]; };
+  EXPECT_TRUE(raid().is_null());
+  engine::GameObject* level = engine::GameObject::Create("GameSequenceManager");
+  level->AddComponent<game::GameSequenceManager>();
+  engine.Tick();
+  game::IngameMessageHub::OnKillBountyGet.Invoke(25);
+  EXPECT_EQ(raid()["result"], "running");
+  game::IngameMessageHub::RequestForceExitGame.Invoke();
+  engine::GameObject::Destroy(level);
+  engine.Tick();
+  const nlohmann::json ended = raid();
+  EXPECT_EQ(ended["result"], "exited");
+  EXPECT_EQ(ended["killBounty"], 25);
+  EXPECT_EQ(ended["coinsGained"], 0);
 }
 
 TEST(RunReport, HearsTheLoadingScreenOnlyWhileItLives) {
