@@ -66,6 +66,8 @@ std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, const Opt
   auto host = std::make_unique<engine::WindowHost>(engine);
   engine::WindowSettings settings;
   settings.fontPath = InterfaceFont(options);
+  settings.width = options.windowWidth;
+  settings.height = options.windowHeight;
   if (!host->Open(settings)) {
     std::fprintf(out, "exfil: no window (%s); running headless\n", host->error().c_str());
     return nullptr;

@@ -13,6 +13,8 @@ namespace app {
 namespace {
 
 constexpr float kMinStepSeconds = 1e-4f;
+constexpr int kMinWindowSide = 320;   // logical pixels: the menu's text stays legible above it
+constexpr int kMaxWindowSide = 7680;  // logical pixels
 constexpr float kMaxStepSeconds = 0.25f;
 
 bool EndsWithPng(std::string_view path) {
@@ -95,6 +97,19 @@ constexpr ValueOption kValueOptions[] = {
        return {};
      }},
     {"--font", false, nullptr, &Options::fontFile},
+    {"--window-size", false,
+     [](std::string_view v, Options& o) -> std::string {
+       const std::size_t x = v.find('x');
+       int width = 0, height = 0;
+       if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), width) ||
+           !ParseNumber(v.substr(x + 1), height) || width < kMinWindowSide ||
+           height < kMinWindowSide || width > kMaxWindowSide || height > kMaxWindowSide) {
+         return Refused("--window-size wants WIDTHxHEIGHT, each side 320 to 7680", v);
+       }
+       o.windowWidth = width;
+       o.windowHeight = height;
+       return {};
+     }},
     {"--replay", false, nullptr, &Options::replayFile},
     {"--report", false, nullptr, &Options::reportFile},
     {"--trace", false, nullptr, &Options::traceFile},
@@ -130,6 +145,7 @@ std::string_view HelpText() {
          "  --demo-yard       show the renderer's demo yard (orbiting camera, no controls)\n"
          "  --enemy-scenario  put a zombie and a mercenary in front of the player in the raid\n"
          "  --font FILE       interface font (default: the FontPath setting, else WenQuanYi)\n"
+         "  --window-size WxH the window's size in logical pixels (default 1280x720)\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"
          "  --trace FILE      write every message-hub event and query as JSON lines\n"

@@ -27,6 +27,8 @@ struct Options {
   std::string traceFile;               // every hub event and query as JSON lines; empty = none
   std::string screenshot;              // PNG of the last frame; empty = none
   std::string fontFile;                // interface font; empty = the "FontPath" setting or found
+  int windowWidth = 1280;              // logical pixels of the window
+  int windowHeight = 720;
 };
 
 struct ParseResult {

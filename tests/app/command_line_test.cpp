@@ -9,7 +9,7 @@ using app::ParseCommandLine;
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
   auto result = ParseCommandLine({"--headless", "--frames", "600", "--dt=0.02", "--seed", "42",
                                   "--data-dir=/tmp/x", "--screenshot", "out.png", "--font",
-                                  "/usr/share/fonts/x.ttf"});
+                                  "/usr/share/fonts/x.ttf", "--window-size", "1024x768"});
   ASSERT_TRUE(result.options) << result.error;
   const app::Options& o = *result.options;
   EXPECT_TRUE(o.headless);
@@ -19,6 +19,8 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.fontFile, "/usr/share/fonts/x.ttf");
   EXPECT_EQ(o.screenshot, "out.png");
+  EXPECT_EQ(o.windowWidth, 1024);
+  EXPECT_EQ(o.windowHeight, 768);
   EXPECT_FALSE(o.showHelp);
 }
 
@@ -100,6 +102,10 @@ TEST(CommandLine, BadInputGivesOneLineError) {
       {{"--screenshot", "shot.jpg"},
        "--screenshot writes PNG only; the file must end in .png (got 'shot.jpg')"},
       {{"--screenshot=png"}, "--screenshot writes PNG only"},
+      {{"--window-size", "1024"}, "--window-size wants"},
+      {{"--window-size", "0x768"}, "--window-size wants"},
+      {{"--window-size", "99999x768"}, "--window-size wants"},
+      {{"--window-size", "1024x768x2"}, "--window-size wants"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions);

@@ -1,5 +1,6 @@
 #include "game/ui/menu/main_menu_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -37,6 +38,8 @@ using engine::Transform;
 using Align = engine::TextAlignment;
 
 constexpr float kTopBarHeight = 150.f;  // interface units
+constexpr glm::vec2 kReferenceSize{1920.f, 1080.f};
+constexpr float kOverscan = 3.f;  // backdrops span this many reference screens
 constexpr glm::vec2 kTabSize{210.f, 130.f};
 constexpr float kTabGap = 12.f;
 constexpr float kTabIconSide = 64.f;
@@ -58,15 +61,16 @@ constexpr glm::vec4 kCancelColour{0.45f, 0.2f, 0.2f, 1.f};
 
 struct TabLabel {
   ContentTabE tab;
+  const char* key;  // the page's name in the menu scene's data
   const char* name;
   const char* label;
   const char* icon;
 };
 constexpr std::array<TabLabel, 4> kTabs{{
-    {ContentTabE::Map, "Tab_Map", "地图", "Icon_Map"},
-    {ContentTabE::ItemStorage, "Tab_ItemStorage", "仓库", "Icon_ItemStorage"},
-    {ContentTabE::GunSmith, "Tab_GunSmith", "武器库", "Icon_GunSmith"},
-    {ContentTabE::Setting, "Tab_Setting", "设置", "Icon_Setting"},
+    {ContentTabE::Map, "Map", "Tab_Map", "地图", "Icon_Map"},
+    {ContentTabE::ItemStorage, "ItemStorage", "Tab_ItemStorage", "仓库", "Icon_ItemStorage"},
+    {ContentTabE::GunSmith, "GunSmith", "Tab_GunSmith", "武器库", "Icon_GunSmith"},
+    {ContentTabE::Setting, "Setting", "Tab_Setting", "设置", "Icon_Setting"},
 }};
 
 GameObject* BuildBackground(Transform& canvas) {
@@ -144,7 +148,13 @@ void BuildTopBar(Transform& canvas) {
   // Stretch across, whatever the screen's width.
   bar->SetAnchors({0.f, 1.f}, {1.f, 1.f});
   bar->SetSizeDelta({0.f, kTopBarHeight});
-  MenuShape(*bar->gameObject(), engine::SpriteShape::Rect, kMenuPanel, false);
+  // The bar's colour runs on past the screen's sides and top on screens wider or taller
+  // than 16:9.
+  const float backdropHeight = kTopBarHeight + kReferenceSize.y;
+  engine::RectTransform* backdrop = MenuRect("Backdrop", *bar->transform(), glm::vec2(0.5f),
+                                             {0.f, (backdropHeight - kTopBarHeight) * 0.5f},
+                                             {kReferenceSize.x * kOverscan, backdropHeight});
+  MenuShape(*backdrop->gameObject(), engine::SpriteShape::Rect, kMenuPanel, false);
   BuildTabButtons(*bar->transform());
   BuildCounter<CoinPanel_MainMenu>("CoinPanel", *bar->transform(),
                                    -40.f - kCounterSize.x * 1.5f - 20.f, "0");
@@ -199,25 +209,31 @@ void BuildMapPage(Transform& pages) {
   });
 }
 
-void BuildHeaderPanel(Transform& parent, const char* name, const char* title, glm::vec2 position,
-                      glm::vec2 size) {
-  engine::RectTransform* rect = MenuRect(name, parent, glm::vec2(0.5f), position, size);
+// A titled panel spanning `anchorMin`..`anchorMax` of its page, so the columns share any
+// screen's width rather than run off a narrow one.
+void BuildHeaderPanel(Transform& parent, const char* name, const char* title, glm::vec2 anchorMin,
+                      glm::vec2 anchorMax) {
+  engine::RectTransform* rect = MenuStretch(name, parent);
+  rect->SetAnchors(anchorMin, anchorMax);
   MenuShape(*rect->gameObject(), engine::SpriteShape::RoundedRect, kMenuPanel, false);
-  MenuText("Header", *rect->transform(), title, kHeaderSize, {0.5f, 1.f}, {0.f, -45.f},
-           {size.x - 40.f, 60.f});
+  engine::Text* header = MenuText("Header", *rect->transform(), title, kHeaderSize, {0.5f, 1.f},
+                                  {0.f, -45.f}, {0.f, 60.f});
+  // The header runs the panel's width, inset from its edges.
+  header->rectTransform()->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+  header->rectTransform()->SetSizeDelta({-40.f, 60.f});
 }
 
 void BuildStoragePage(Transform& pages) {
   const Page page = BuildPage("Page_ItemStorage", pages, ContentTabE::ItemStorage);
-  BuildHeaderPanel(*page.content, "Warehouse", "仓库", {-660.f, 0.f}, {540.f, 800.f});
-  BuildHeaderPanel(*page.content, "Backpack", "背包", {-90.f, 0.f}, {540.f, 800.f});
-  BuildHeaderPanel(*page.content, "Store", "商店", {540.f, 130.f}, {660.f, 540.f});
-  BuildHeaderPanel(*page.content, "BackpackUpgrade", "背包升级", {540.f, -290.f}, {660.f, 220.f});
+  BuildHeaderPanel(*page.content, "Warehouse", "仓库", {0.02f, 0.04f}, {0.32f, 0.96f});
+  BuildHeaderPanel(*page.content, "Backpack", "背包", {0.34f, 0.04f}, {0.64f, 0.96f});
+  BuildHeaderPanel(*page.content, "Store", "商店", {0.66f, 0.32f}, {0.98f, 0.96f});
+  BuildHeaderPanel(*page.content, "BackpackUpgrade", "背包升级", {0.66f, 0.04f}, {0.98f, 0.29f});
 }
 
 void BuildGunSmithPage(Transform& pages) {
   const Page page = BuildPage("Page_GunSmith", pages, ContentTabE::GunSmith);
-  BuildHeaderPanel(*page.content, "GunList", "武器库", {-700.f, 0.f}, {420.f, 800.f});
+  BuildHeaderPanel(*page.content, "GunList", "武器库", {0.02f, 0.04f}, {0.24f, 0.96f});
 }
 
 void BuildSettingPage(Transform& pages) {
@@ -295,12 +311,12 @@ OpConfirmPanel_Mainmenu* BuildConfirmPanel(Transform& canvas) {
 
 }  // namespace
 
-bool MainMenuScene::BuildMenuCanvas(GameObject& root) {
+bool MainMenuScene::BuildMenuCanvas(GameObject& root, ContentTabE firstTab) {
   root.AddComponent<engine::RectTransform>();
   root.AddComponent<engine::Canvas>()->SetSortingOrder(kCanvasSortingOrder);
   if (engine::EventSystem::current() == nullptr) root.AddComponent<engine::EventSystem>();
   Transform& canvas = *root.transform();
-  root.AddComponent<TabHub_MainMenu>()->defaultActiveTab = ContentTabE::Map;
+  root.AddComponent<TabHub_MainMenu>()->defaultActiveTab = firstTab;
   BuildBackground(canvas);
   engine::RectTransform* pages = MenuStretch("Pages", canvas);
   BuildMapPage(*pages->transform());
@@ -349,8 +365,16 @@ GameObject* MainMenuScene::BuildMessageCanvas() {
 }
 
 void MainMenuScene::Register(engine::PrefabRegistry& prefabs) {
-  prefabs.Register(std::string(kCanvasPrefab), [](GameObject& root, const engine::JsonValue&) {
-    return BuildMenuCanvas(root);
+  prefabs.Register(std::string(kCanvasPrefab), [](GameObject& root,
+                                                  const engine::JsonValue& params) {
+    params.WarnUnknownKeys({"defaultActiveTab"});
+    const std::string name = params.GetString("defaultActiveTab", "Map");
+    const auto named = std::find_if(kTabs.begin(), kTabs.end(),
+                                    [&name](const TabLabel& tab) { return name == tab.key; });
+    if (named == kTabs.end()) {
+      params["defaultActiveTab"].Warning("must be Map, ItemStorage, GunSmith or Setting; Map used");
+    }
+    return BuildMenuCanvas(root, named != kTabs.end() ? named->tab : ContentTabE::Map);
   });
 }
 

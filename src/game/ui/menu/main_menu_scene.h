@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "game/ui/menu/menu_types.h"
+
 namespace engine {
 class GameObject;
 class PrefabRegistry;
@@ -20,8 +22,9 @@ struct MainMenuScene {
   static constexpr int kMessageSortingOrder = 100;  // above every screen
 
   static void Register(engine::PrefabRegistry& prefabs);
-  /// The menu's canvas with its pages, tabs, counters and dialog, built under `root`.
-  static bool BuildMenuCanvas(engine::GameObject& root);
+  /// The menu's canvas with its pages, tabs, counters and dialog, built under `root`, opening
+  /// on `firstTab`.
+  static bool BuildMenuCanvas(engine::GameObject& root, ContentTabE firstTab = ContentTabE::Map);
   /// The floating message line, a canvas of its own in the active scene.
   static engine::GameObject* BuildMessageCanvas();
 };
