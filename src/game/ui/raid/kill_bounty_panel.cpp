@@ -15,10 +15,10 @@ namespace {
 
 using namespace raid_panel;
 
-// Interface units from the screen's centre: above the pick panel beside the crosshair, clear of
-// the mission card on a 4:3 screen and of the right-hand buttons on a 21:9 one.
+// Interface units from the screen's centre: beside the pick panel above the crosshair, clear of
+// the right-hand buttons from 4:3 to 21:9.
 constexpr glm::vec2 kCenter{0.5f, 0.5f};
-constexpr glm::vec2 kPos{250.f, 160.f};
+constexpr glm::vec2 kPos{325.f, 190.f};
 constexpr glm::vec2 kSize{300.f, 76.f};
 constexpr float kLabelSize = 32.f;
 constexpr float kAmountSize = 44.f;

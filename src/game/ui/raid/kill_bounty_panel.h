@@ -17,8 +17,8 @@ class Transform;
 
 namespace game {
 
-/// The short pop-up above and right of the crosshair that shows what a kill or a crack just paid.
-/// A new pop-up cuts the one before it short.
+/// The short pop-up up and to the right of the crosshair that shows what a kill or a crack just
+/// paid. A new pop-up cuts the one before it short.
 class KillBountyPanel final : public engine::Component {
  public:
   static constexpr std::string_view kKillText = "击杀";

@@ -27,17 +27,19 @@ namespace {
 using namespace raid_panel;
 
 // Interface units from the safe area's top-left corner. The guide button sits right of the
-// corner's fire button and the card beside it, so neither covers a control on any screen
-// from 4:3 to 21:9; nothing here but the guide button takes a touch.
+// corner's fire button and the card beside it, short enough to stay above the pick panel over
+// the crosshair on a 4:3 screen and narrow enough to stay left of it on a 16:9 one; the crack
+// progress hangs below the fire button, over the move stick's open ground but not its base.
+// Nothing here but the guide button takes a touch.
 constexpr glm::vec2 kTopLeft{0.f, 1.f};
 constexpr glm::vec2 kGuideCenter{370.f, -125.f};
 constexpr float kGuideDiameter = 92.f;
 constexpr float kGuideRingDiameter = 118.f;
 constexpr float kGlowRingDiameter = 156.f;
 constexpr glm::vec2 kCardPos{470.f, -40.f};
-constexpr glm::vec2 kCardSize{440.f, 282.f};
-constexpr glm::vec2 kProgressPos{470.f, -340.f};
-constexpr glm::vec2 kProgressSize{440.f, 104.f};
+constexpr glm::vec2 kCardSize{330.f, 262.f};
+constexpr glm::vec2 kProgressPos{130.f, -290.f};
+constexpr glm::vec2 kProgressSize{330.f, 100.f};
 constexpr float kTextInset = 22.f;
 constexpr float kTitleSize = 34.f;
 constexpr float kNotifySize = 31.f;
@@ -120,12 +122,12 @@ MissionInfoPanel* MissionInfoPanel::Build(engine::Transform& parent) {
   cardGroup->blocksRaycasts = false;
   cardGroup->interactable = false;
   engine::Transform& cardTree = *card->transform();
-  engine::Text* title = CardLine("Title", cardTree, -14.f, 48.f, kTitleSize, kTitleText);
+  engine::Text* title = CardLine("Title", cardTree, -10.f, 46.f, kTitleSize, kTitleText);
   title->color = kAccentColour;
-  engine::Text* notify = CardLine("NotifyText", cardTree, -68.f, 44.f, kNotifySize, kSpareText);
-  engine::Text* count = CardLine("CrackedCount", cardTree, -126.f, 40.f, kLineSize);
-  engine::Text* crackBounty = CardLine("CrackBounty", cardTree, -176.f, 40.f, kLineSize);
-  engine::Text* killBounty = CardLine("KillBounty", cardTree, -226.f, 40.f, kLineSize);
+  engine::Text* notify = CardLine("NotifyText", cardTree, -60.f, 42.f, kNotifySize, kSpareText);
+  engine::Text* count = CardLine("CrackedCount", cardTree, -112.f, 38.f, kLineSize);
+  engine::Text* crackBounty = CardLine("CrackBounty", cardTree, -158.f, 38.f, kLineSize);
+  engine::Text* killBounty = CardLine("KillBounty", cardTree, -204.f, 38.f, kLineSize);
 
   engine::RectTransform* progress =
       MakeRect("MissionProgress", tree, kTopLeft, {0.f, 1.f}, kProgressPos, kProgressSize);

@@ -391,8 +391,9 @@ TEST_F(RaidPanelsTest, TheirSteadyStateAllocatesNothing) {
   EXPECT_EQ(counter.Allocations(), 0u);
 }
 
-// Nothing the panels show lies over a control a thumb uses, on any landscape screen, and the
-// retreat and settlement buttons stay where a tap in the lower middle and the centre finds them.
+// Nothing the panels show lies over a control a thumb uses or the HUD, on any landscape screen, and
+// the retreat and settlement buttons stay where a tap in the lower middle and the centre finds
+// them.
 TEST_F(RaidPanelsTest, NoPanelCoversATouchControlFromFourByThreeToTwentyOneByNine) {
   const glm::vec2 screens[] = {{1440, 1080}, {1920, 1080}, {2520, 1080}};
   const char* panels[] = {"GuideButton",     "GlowRing",        "MissionCard",
@@ -410,6 +411,10 @@ TEST_F(RaidPanelsTest, NoPanelCoversATouchControlFromFourByThreeToTwentyOneByNin
     }
     std::vector<std::pair<std::string, Rect>> thumbs;
     for (const char* name : controls) {
+      thumbs.emplace_back(name, WorldRect(engine::GameObject::Find(name)));
+    }
+    // The combat HUD and the pick panel beside the crosshair share the screen with them too.
+    for (const char* name : {"PickableItemInfo", "HealthBar", "WeaponHolsterTab"}) {
       thumbs.emplace_back(name, WorldRect(engine::GameObject::Find(name)));
     }
     const engine::GameObject* move = engine::GameObject::Find("MoveStick");
