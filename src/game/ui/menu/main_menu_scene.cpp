@@ -19,6 +19,7 @@
 #include "game/core/hubs/ui_message_hub_main_menu.h"
 #include "game/ui/menu/count_panel_main_menu.h"
 #include "game/ui/menu/global_message_canvas_main_menu.h"
+#include "game/ui/menu/info_block_layer_main_menu.h"
 #include "game/ui/menu/map_select_tab_main_menu.h"
 #include "game/ui/menu/menu_background_main_menu.h"
 #include "game/ui/menu/menu_focus_navigator.h"
@@ -273,6 +274,15 @@ void BuildSettingPage(Transform& pages) {
   settings->BindControls();
 }
 
+// Over the pages and under the dialogs: item pop-ups open above it.
+void BuildInfoBlockLayer(Transform& canvas) {
+  engine::RectTransform* rect = MenuStretch("InfoBlockLayer_MainMenu", canvas);
+  MenuShape(*rect->gameObject(), engine::SpriteShape::Rect, glm::vec4(0.f), true);
+  auto* group = rect->gameObject()->AddComponent<engine::CanvasGroup>();
+  auto* layer = rect->gameObject()->AddComponent<InfoBlockLayer_MainMenu>();
+  layer->canG = Handle<engine::CanvasGroup>::From(group);
+}
+
 OpConfirmPanel_Mainmenu* BuildConfirmPanel(Transform& canvas) {
   engine::RectTransform* holder = MenuStretch("OpConfirmPanel_Mainmenu", canvas);
   engine::RectTransform* root = MenuStretch("PanelRoot", *holder->transform());
@@ -324,6 +334,7 @@ bool MainMenuScene::BuildMenuCanvas(GameObject& root, ContentTabE firstTab) {
   BuildGunSmithPage(*pages->transform());
   BuildSettingPage(*pages->transform());
   BuildTopBar(canvas);
+  BuildInfoBlockLayer(canvas);
   OpConfirmPanel_Mainmenu* confirm = BuildConfirmPanel(canvas);
 
   engine::RectTransform* frame =

@@ -134,6 +134,30 @@ TEST_F(MenuViews, WithoutASaveManagerTheCountersShowZeroAndTheSettingsKeepTheirC
   EXPECT_TRUE(engine::GameObject::Find("AudioToggle")->activeInHierarchy());
 }
 
+TEST_F(MenuViews, ACountChangeFloatsBesideTheCounterWhileTheTotalRollsToItsNewValue) {
+  BuildMenu();
+  const engine::Transform* coins = engine::GameObject::Find("CoinPanel")->transform();
+  const auto* change = coins->Find("Change")->gameObject()->GetComponent<engine::Text>();
+  const auto* total = coins->Find("Count")->gameObject()->GetComponent<engine::Text>();
+  struct Case {
+    int change, total;
+    const char* shown;
+  };
+  constexpr Case kCases[] = {{300, 300, "+300"}, {-300, 0, "-300"}, {1500, 1500, "+1500"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    game::UIMessageHub_MainMenu::OnCoinCountChange.Invoke(c.change, c.total);
+    EXPECT_EQ(change->text(), c.shown);
+    Tick(18);  // 0.3 s: faded in
+    EXPECT_NEAR(change->color.a, 1.f, 0.05f);
+    Tick(60);  // 1.3 s: rolling, not settled
+    EXPECT_EQ(total->text().size(), std::to_string(c.total).size());
+    Tick(30);  // past 1.5 s: settled, and the change has floated away
+    EXPECT_EQ(total->text(), std::to_string(c.total));
+    EXPECT_NEAR(change->color.a, 0.f, 1e-3f);
+  }
+}
+
 TEST_F(MenuViews, TheCurrentTabIgnoresItsOwnPress) {
   BuildMenu();
   int swaps = 0;
@@ -171,6 +195,32 @@ TEST_F(MenuViews, AToggleGroupEnabledAgainReturnsToItsDefaultButton) {
   root->SetActive(true);
   EXPECT_TRUE(buttons[0]->ActiveFlag());
   EXPECT_FALSE(buttons[2]->ActiveFlag());
+}
+
+TEST_F(MenuViews, AnOpenItemPopUpIsClosedByATapBesideIt) {
+  BuildMenu();
+  int hidden = 0;
+  struct Count {
+    static void Hide(int* n) { ++*n; }
+  };
+  game::UIMessageHub_MainMenu::HideGridInfo.AddListener([&hidden] { Count::Hide(&hidden); });
+  // Closed, the layer lets taps through to the page: the map button under it.
+  int loads = 0;
+  struct Load {
+    static void Count(int* n, int) { ++*n; }
+  };
+  game::GlobalMessageHub::RequestLoadLevel.AddListener([&loads](int i) { Load::Count(&loads, i); });
+  Tap("MapButton_0");
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(hidden, 0);
+  game::UIMessageHub_MainMenu::ShowGridInfo.Invoke(game::InventoryTypeE::WareHouse, nullptr);
+  Tap("MapButton_0");
+  EXPECT_EQ(loads, 1);  // caught by the layer
+  EXPECT_EQ(hidden, 1);
+  Tap("MapButton_0");
+  EXPECT_EQ(loads, 2);  // the layer stopped blocking
+  game::UIMessageHub_MainMenu::HideGridInfo.Clear();
+  game::GlobalMessageHub::RequestLoadLevel.Clear();
 }
 
 class MessageLine : public MenuViews {
