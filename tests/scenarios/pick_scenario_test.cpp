@@ -27,6 +27,7 @@ struct PickRun {
   int confirms = 0;         // pick requests the trace heard
   int pickUps = 0;          // item pick-ups the trace heard
   std::vector<int> states;  // every pick state shown
+  int pickSounds = 0;       // sounds requested in the frame of the pick-up
 };
 
 PickRun RunPick(const std::filesystem::path& replay, const std::string& name) {
@@ -63,9 +64,15 @@ PickRun RunPick(const std::filesystem::path& replay, const std::string& name) {
     }
   }
   std::ifstream lines(trace);
+  std::string pickFrame = "none";
   for (std::string line; std::getline(lines, line);) {
     run.confirms += line.find("\"member\":\"ConfirmPickItem\"") != std::string::npos;
-    run.pickUps += line.find("\"member\":\"PickUpItem\"") != std::string::npos;
+    if (line.find("\"member\":\"PickUpItem\"") != std::string::npos) {
+      ++run.pickUps;
+      pickFrame = line.substr(0, line.find(','));
+    }
+    run.pickSounds += line.starts_with(pickFrame + ",") &&
+                      line.find("\"member\":\"PlayInsAudioAtPos\"") != std::string::npos;
     if (line.find("\"member\":\"RefreshSightPickUI\"") != std::string::npos) {
       engine::JsonDocument event;
       if (event.Parse(line, "t.jsonl")) run.states.push_back(event.Root()["args"][0].AsInt(-1));
@@ -83,6 +90,7 @@ TEST(PickScenario, TheShedsRoundsGoIntoTheBackpackWithTheEKey) {
   EXPECT_EQ(run.rounds, kKitRounds - kMagSize + kShedRounds);
   EXPECT_EQ(run.confirms, 1);
   EXPECT_EQ(run.pickUps, 1);
+  EXPECT_EQ(run.pickSounds, 1) << "the pick-up is heard";
   ASSERT_FALSE(run.states.empty());
   EXPECT_EQ(run.states.front(), 7) << "nothing in sight at the spawn";
   EXPECT_EQ(run.states.back(), 7) << "the emptied pile went back to its pool";
