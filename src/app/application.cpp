@@ -1,8 +1,11 @@
 #include "app/application.h"
 
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 
+#include "app/autoplay/raid_series.h"
 #include "app/boot.h"
 #include "app/demo_scene.h"
 #include "app/enemy_overlay.h"
@@ -160,6 +163,28 @@ void BuildNamedScenes(const Options& options, engine::WindowHost* window, std::F
   }
 }
 
+// The bot's raids in one line; false, after saying so, when an invariant broke or the raids
+// were cut short.
+bool SummariseRaids(const RaidSeries& series, std::int64_t ticks, double wallSeconds,
+                    std::FILE* out) {
+  int extracted = 0, died = 0;
+  for (const RaidRecord& r : series.records()) {
+    extracted += r.outcome.result == game::RaidResultE::extracted && r.outcome.cracked > 0 ? 1 : 0;
+    died += r.outcome.result == game::RaidResultE::dead ? 1 : 0;
+  }
+  const double rate = wallSeconds > 0.0 ? static_cast<double>(ticks) / wallSeconds : 0.0;
+  std::fprintf(out,
+               "exfil: autoplay: %d raids, %d extracted, %d died, %d invariant breaches, %.0f "
+               "ticks/s\n",
+               static_cast<int>(series.records().size()), extracted, died, series.BreachCount(),
+               rate);
+  if (series.BreachCount() > 0) {
+    std::fprintf(out, "exfil: autoplay: an invariant broke after a raid (see the log)\n");
+    return false;
+  }
+  return true;
+}
+
 // Runs the window until it closes or the frames are done; the exit status so far.
 int RunWindowed(engine::WindowHost& window, const Options& options, std::FILE* out) {
   const std::int64_t ran = window.Run(options.frames);
@@ -193,8 +218,10 @@ bool StartMenu(std::FILE* out) {
 // Runs without a window for the frames asked (ten seconds by default); the exit status so far.
 // `walked`: a raid was asked for or the demo walk played, so where the player went is news.
 int RunHeadless(engine::HeadlessHost& headless, engine::Engine& engine, const Options& options,
-                bool walked, std::FILE* out) {
-  headless.Run(options.frames.value_or(kDefaultHeadlessFrames));
+                bool walked, bool botPlays, std::FILE* out) {
+  // The bot's raids end by themselves; only a frame limit asked for cuts them short.
+  const std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
+  headless.Run(options.frames.value_or(botPlays ? unlimited : kDefaultHeadlessFrames));
   std::fprintf(out,
                "exfil: headless boot ran %lld frames of %.3f ms (game time %.2f s, seed %llu)\n"
                "exfil: scenes loaded: %s; objects: %d; components: %d\n"
@@ -252,37 +279,49 @@ int RunApplication(const Options& options, std::FILE* out) {
 
   std::unique_ptr<RunReport> report;
   if (!options.reportFile.empty()) report = std::make_unique<RunReport>();
-  RaidStart raidStart;
-  raidStart.SetEnemyScenario(options.enemyScenario);
-  if (options.startRaid && !raidStart.Begin(out)) {
-    std::fprintf(out, "exfil: --start-raid refused: the game data has errors (see the log)\n");
-    engine.Shutdown();
-    return 1;
-  }
-  if (options.startMenu && !StartMenu(out)) {
-    engine.Shutdown();
-    return 1;
-  }
 
   std::unique_ptr<engine::WindowHost> window;
   engine::HeadlessHost headless(engine);
   EndOnStopSignal(engine, window, headless);
   if (!options.headless) window = OpenWindow(engine, options, out);
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
-  // A player who asked for a window but could not have one gets a headless run that taps the
-  // map in the menu and walks a short built-in route in the raid, so the run shows the game
-  // moving. --headless runs keep nobody at the controls.
-  const bool demoWalk = !window && !options.headless && (options.startRaid || options.startMenu) &&
-                        options.replayFile.empty();
-  if (demoWalk) {
-    const engine::ReplayLoadResult demo = input.LoadReplay(
-        (engine::AssetCatalog::DefaultDataFolder() / "replays" / "headless_demo.jsonl").string());
-    if (!demo.ok) std::fprintf(out, "exfil: no demo walk: %s\n", demo.message.c_str());
+  // The bot plays when asked, and for a player who asked for a window but could not have one,
+  // so the run shows the game played. --headless runs otherwise keep nobody at the controls.
+  const bool entersGame = (options.startRaid || options.startMenu) && options.replayFile.empty();
+  std::unique_ptr<RaidSeries> series;
+  if (entersGame && (options.autoplay || (!window && !options.headless))) {
+    series = std::make_unique<RaidSeries>(input, options.seed, options.raids, out);
+    series->Begin([&window, &headless] {
+      if (window) {
+        window->RequestClose();
+      } else {
+        headless.RequestStop();
+      }
+    });
+  }
+  RaidStart raidStart;
+  raidStart.SetEnemyScenario(options.enemyScenario);
+  if (options.startRaid && !raidStart.Begin(out, series == nullptr)) {
+    std::fprintf(out, "exfil: --start-raid refused: the game data has errors (see the log)\n");
+    engine.Shutdown();
+    return 1;
+  }
+  // The bot leads the way from the menu into each raid itself.
+  if ((options.startMenu || series) && !StartMenu(out)) {
+    engine.Shutdown();
+    return 1;
   }
 
   BuildNamedScenes(options, window.get(), out);
+  const auto started = std::chrono::steady_clock::now();
   int status = window ? RunWindowed(*window, options, out)
-                      : RunHeadless(headless, engine, options, options.startRaid || demoWalk, out);
+                      : RunHeadless(headless, engine, options, options.startRaid && !series,
+                                    series != nullptr, out);
+  if (series) {
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+    if (!SummariseRaids(*series, engine::Time::frameCount(), wall.count(), out)) status = 1;
+    if (report) report->SetRaids(series->ToJson());
+  }
   if (report && !WriteReport(*report, options.reportFile, engine, out)) status = 1;
   if (!FlushSaves(out)) status = 1;
   engine.Shutdown();

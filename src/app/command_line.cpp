@@ -16,6 +16,7 @@ constexpr float kMinStepSeconds = 1e-4f;
 constexpr int kMinWindowSide = 320;   // logical pixels: the menu's text stays legible above it
 constexpr int kMaxWindowSide = 7680;  // logical pixels
 constexpr float kMaxStepSeconds = 0.25f;
+constexpr int kMaxRaids = 100000;
 
 bool EndsWithPng(std::string_view path) {
   if (path.size() < 4) return false;
@@ -49,6 +50,7 @@ constexpr Flag kFlags[] = {
     {"--gallery", [](Options& o, bool&) { o.gallery = true; }},
     {"--demo-yard", [](Options& o, bool&) { o.demoYard = true; }},
     {"--enemy-scenario", [](Options& o, bool&) { o.enemyScenario = true; }},
+    {"--autoplay", [](Options& o, bool&) { o.autoplay = true; }},
 };
 
 // Options with a value: `read` stores it or returns the one-line refusal. An empty value is
@@ -85,6 +87,15 @@ constexpr ValueOption kValueOptions[] = {
     {"--seed", true,
      [](std::string_view v, Options& o) -> std::string {
        if (!ParseNumber(v, o.seed)) return Refused("--seed wants a whole number >= 0", v);
+       return {};
+     }},
+    {"--raids", true,
+     [](std::string_view v, Options& o) -> std::string {
+       int raids = 0;
+       if (!ParseNumber(v, raids) || raids < 1 || raids > kMaxRaids)
+         return Refused("--raids wants a whole number in [1, 100000]", v);
+       o.raids = raids;
+       o.autoplay = true;
        return {};
      }},
     {"--data-dir", false, nullptr, &Options::dataDir},
@@ -144,6 +155,8 @@ std::string_view HelpText() {
          "  --gallery         show every interface widget, tweens and animated models\n"
          "  --demo-yard       show the renderer's demo yard (orbiting camera, no controls)\n"
          "  --enemy-scenario  put a zombie and a mercenary in front of the player in the raid\n"
+         "  --autoplay        a bot plays the raid through the player's controls\n"
+         "  --raids N         the bot plays N raids in a row (implies --autoplay)\n"
          "  --font FILE       interface font (default: the FontPath setting, else WenQuanYi)\n"
          "  --window-size WxH the window's size in logical pixels (default 1280x720)\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"

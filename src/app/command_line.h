@@ -22,6 +22,8 @@ struct Options {
   bool gallery = false;                // the interface gallery over the greybox level
   bool demoYard = false;               // the renderer's demo yard with an orbiting camera
   bool enemyScenario = false;          // a zombie and a mercenary in front of the raid's player
+  bool autoplay = false;               // a bot plays raids through the player's controls
+  int raids = 1;                       // raids the bot plays in a row
   std::string replayFile;              // scripted input (JSON lines); empty = live input
   std::string reportFile;              // JSON summary written at exit; empty = none
   std::string traceFile;               // every hub event and query as JSON lines; empty = none

@@ -13,12 +13,13 @@
 
 namespace app {
 
-bool RaidStart::Begin(std::FILE* announce) {
+bool RaidStart::Begin(std::FILE* announce, bool enterLevel) {
   const game::ResourceLoadManager* loader = game::ResourceLoadManager::Instance();
   if (loader == nullptr || !loader->CatalogReady()) {
     engine::Log::Error("exfil: --start-raid refused: the asset catalogue did not load cleanly");
     return false;
   }
+  if (!enterLevel) return true;
   m_Announce = announce;
   m_Subscriptions.Listen(game::GlobalMessageHub::OnEnterMainMenu,
                          {this, &RaidStart::OnEnterMainMenu});

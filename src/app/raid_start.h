@@ -18,8 +18,9 @@ class RaidStart {
   /// False (logged) when there is no scene loader or its catalogue is broken: a raid is never
   /// started on broken data. With `announce`, the moment the level's loading completes is
   /// written there at once as "exfil: the raid began at frame N", so a watcher can time the
-  /// start-up from outside.
-  bool Begin(std::FILE* announce = nullptr);
+  /// start-up from outside. Without `enterLevel` only the data is checked: someone else (the
+  /// autoplay raids) leads the way into the level.
+  bool Begin(std::FILE* announce = nullptr, bool enterLevel = true);
   /// When the level is in, puts the small enemy scenario in front of the raid's player.
   void SetEnemyScenario(bool place) { m_EnemyScenario = place; }
   bool levelRequested() const { return m_LevelRequested; }

@@ -286,6 +286,7 @@ std::string RunReport::ToJson(engine::Engine& engine, int* nonFinite) const {
   AppendEnemies(out, numbers, m_Battle.kills);
   AppendRaid(out, numbers, m_EndedRaid);
   AppendAudio(out);
+  if (!m_Raids.empty()) out += ",\n  \"raids\": " + m_Raids;
   out += "\n}\n";
   if (nonFinite != nullptr) *nonFinite = numbers.nonFinite();
   return out;

@@ -48,6 +48,8 @@ class RunReport {
   /// because they were not finite.
   std::string ToJson(engine::Engine& engine, int* nonFinite = nullptr) const;
   WriteResult Write(const std::filesystem::path& file, engine::Engine& engine) const;
+  /// The autoplay raids, as a JSON value written under `raids`.
+  void SetRaids(std::string json) { m_Raids = std::move(json); }
 
  private:
   void OnProgress(int percent);
@@ -63,6 +65,7 @@ class RunReport {
   Battle m_Battle;
   // The mission as it ended: the level, and its mission with it, goes when the menu returns.
   std::optional<game::RaidOutcome> m_EndedRaid;
+  std::string m_Raids;                     // empty: no autoplay raids
   game::HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 
