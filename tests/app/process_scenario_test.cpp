@@ -43,7 +43,9 @@ TEST(ProcessScenario, AStaleDisplayRunsHeadlessInsteadOfAnInvisibleWindow) {
                       "open); running headless"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("exfil: headless boot ran 600 frames"), std::string::npos) << text;
+  EXPECT_NE(text.find("exfil: raid 1 of 1 (seed 1): "), std::string::npos)
+      << "the bot plays in place of the player who has no window\n"
+      << text;
 }
 
 }  // namespace

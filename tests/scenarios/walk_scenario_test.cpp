@@ -108,7 +108,7 @@ TEST(WalkScenario, TheReplayWalksJumpsAndCrouchesThePlayer) {
   EXPECT_NEAR(stood.capsuleHeight, tuning.height.height_stand, 1e-3f);
 }
 
-TEST(PlayCommand, NoArgumentsOpenTheMenuAndWithoutADisplayTapIntoARaidAndSayWhereThePlayerWent) {
+TEST(PlayCommand, NoArgumentsOpenTheMenuAndWithoutADisplayTheBotPlaysARaidToItsEnd) {
   const app::ParseResult parsed = app::ParseCommandLine({});
   ASSERT_TRUE(parsed.options);
   EXPECT_TRUE(parsed.options->startMenu);
@@ -116,14 +116,19 @@ TEST(PlayCommand, NoArgumentsOpenTheMenuAndWithoutADisplayTapIntoARaidAndSayWher
 
   testing_support::UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY");
   app::Options options = *parsed.options;
-  options.frames = 600;
   options.dataDir = (std::filesystem::path(testing::TempDir()) / "exfil_play").string();
+  std::filesystem::remove_all(options.dataDir);
   int status = -1;
   const std::string text = RunAndCapture(options, status);
   EXPECT_EQ(status, 0) << text;
-  EXPECT_NE(text.find("the player went from (8.00, 0.00, 8.00) to"), std::string::npos) << text;
-  // Nobody is at the controls, so the built-in demo route walks the player out into the yard.
-  EXPECT_EQ(text.find("to (8.00, 0.00, 8.00)"), std::string::npos) << text;
+  // Nobody is at the controls, so the bot plays one raid and says how it went.
+  EXPECT_NE(text.find("exfil: raid 1 of 1 (seed 1): extracted, cracked 1, kills "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("coins 300 -> "), std::string::npos) << text;
+  EXPECT_NE(text.find("exfil: autoplay: 1 raids, 1 extracted, 0 died, 0 invariant breaches"),
+            std::string::npos)
+      << text;
 }
 
 TEST(PlayCommand, ABrokenReplayIsRefused) {
