@@ -291,11 +291,12 @@ int RunApplication(const Options& options, std::FILE* out) {
   std::unique_ptr<RaidSeries> series;
   if (entersGame && (options.autoplay || (!window && !options.headless))) {
     series = std::make_unique<RaidSeries>(input, options.seed, options.raids, out);
-    series->Begin([&window, &headless] {
-      if (window) {
-        window->RequestClose();
-      } else {
+    series->Begin([&window, &headless, &series] {
+      // A person who took over in the window plays on; otherwise the run is over.
+      if (!window) {
         headless.RequestStop();
+      } else if (!series->HandedOver()) {
+        window->RequestClose();
       }
     });
   }

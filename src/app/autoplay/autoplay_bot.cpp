@@ -52,6 +52,7 @@ constexpr float kSyringeSeconds = 1.f;    // between two tries at the backpack
 constexpr float kLootRange = 15.f;        // metres: loot worth a detour
 constexpr float kLootReach = 1.2f;        // metres: close enough to pick
 constexpr float kLootGiveUpSeconds = 10.f;
+constexpr int kWantedSyringes = 2;
 constexpr int kWantedReserve = 120;  // rounds: below this, ammunition is worth a detour
 
 // Places worth walking through while the mission card says nothing: a look into the shed by
@@ -259,6 +260,7 @@ game::ItemPickable* AutoplayBot::LootInSight(const glm::vec3& eye,
   const game::WeaponInstance* gun = player.CurWeaponIns();
   const bool wantAmmo =
       gun != nullptr && gun->WeaponData() != nullptr && gun->AmmoInBackPack() < kWantedReserve;
+  const game::ItemManager* items = game::ItemManager::Instance();
   const int found =
       physics->OverlapSphere(eye, kLootRange, 1u << game::GameLayers::kPickableItem, m_Overlaps);
   game::ItemPickable* nearest = nullptr;
@@ -270,7 +272,9 @@ game::ItemPickable* AutoplayBot::LootInSight(const glm::vec3& eye,
     if (item == nullptr || !object->activeInHierarchy() || item->ItemCount() <= 0) continue;
     const bool ammo = wantAmmo && item->ItemType() == game::ItemTypeE::Ammo &&
                       item->ItemName() == gun->WeaponData()->AmmoName();
-    const bool medic = item->ItemType() == game::ItemTypeE::Medic;
+    // A backpack full of syringes has no room left for the rounds that keep it alive.
+    const bool medic = item->ItemType() == game::ItemTypeE::Medic && items != nullptr &&
+                       items->CheckBackPackItemCount(item->ItemName()) < kWantedSyringes;
     if (!ammo && !medic) continue;
     const auto handle = engine::Handle<game::ItemPickable>::From(item);
     if (std::find(m_GivenUp.begin(), m_GivenUp.begin() + m_GivenUpCount, handle) !=
@@ -451,6 +455,14 @@ void AutoplayBot::Emit(std::vector<engine::InputEvent>& out) {
     m_Releases[m_ReleaseCount++] = m_Presses[i];
   }
   m_PressCount = 0;
+}
+
+void AutoplayBot::LetGo(std::vector<engine::InputEvent>& out) {
+  m_Move = m_Look = {0.f, 0.f};
+  m_Trigger = false;
+  m_PressCount = 0;
+  m_Goal = Goal::Done;
+  Emit(out);
 }
 
 void AutoplayBot::Poll(std::int64_t, std::vector<engine::InputEvent>& out) {

@@ -50,11 +50,14 @@ class AutoplayBot final : public engine::IInputSource {
 
   void Poll(std::int64_t frame, std::vector<engine::InputEvent>& out) override;
 
+  /// Releases the sticks and the trigger, for a person taking over.
+  void LetGo(std::vector<engine::InputEvent>& out);
+
   /// Seeds the bot for a new raid; the last raid's memories go.
   void BeginRaid(std::uint64_t seed);
 
  private:
-  enum class Goal : std::uint8_t { Explore, Crack, Extract, Settle, Done };
+  enum class Goal : std::uint8_t { Explore, Crack, Extract, Done };
 
   struct BearingSample {
     glm::vec3 from{0.f};

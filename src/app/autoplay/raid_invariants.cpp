@@ -12,6 +12,7 @@
 #include "game/items/item_manager.h"
 #include "game/items/item_storage.h"
 #include "game/resources/pool_manager.h"
+#include "game/resources/poolable_object.h"
 #include "game/save/json_save_utils.h"
 #include "game/save/player_save_data_manager.h"
 
@@ -74,9 +75,28 @@ int RaidInvariants::LiveObjects() {
 
 int RaidInvariants::PooledObjects() {
   const game::PoolManager* pools = game::PoolManager::Instance();
-  if (pools == nullptr) return 0;
-  const engine::GameObject* root = pools->PoolManagerRoot();
-  return pools->PoolCount() + (root != nullptr ? CountUnder(*root->transform()) : 0);
+  const engine::GameObject* root = pools != nullptr ? pools->PoolManagerRoot() : nullptr;
+  return root != nullptr ? CountUnder(*root->transform()) : 0;
+}
+
+int RaidInvariants::PooledObjectsOut() {
+  const game::PoolManager* pools = game::PoolManager::Instance();
+  const engine::GameObject* root = pools != nullptr ? pools->PoolManagerRoot() : nullptr;
+  if (root == nullptr) return 0;
+  // Each pool's root holds its copies; one still out of its pool is not idle. A copy taken
+  // elsewhere counts among the scene's own objects instead.
+  int out = 0;
+  const engine::Transform& managerRoot = *root->transform();
+  for (int i = 0; i < managerRoot.childCount(); ++i) {
+    const engine::Transform* poolRoot = managerRoot.GetChild(i);
+    for (int j = 0; poolRoot != nullptr && j < poolRoot->childCount(); ++j) {
+      const engine::Transform* copy = poolRoot->GetChild(j);
+      const auto* po =
+          copy != nullptr ? copy->gameObject()->GetComponent<game::PoolableObject>() : nullptr;
+      if (po != nullptr && !po->IsIdle()) ++out;
+    }
+  }
+  return out;
 }
 
 RaidInvariants::Snapshot RaidInvariants::Capture() {
@@ -96,6 +116,7 @@ RaidInvariants::Snapshot RaidInvariants::Capture() {
   }
   snapshot.liveObjects = LiveObjects();
   snapshot.pooledObjects = PooledObjects();
+  snapshot.pooledOut = PooledObjectsOut();
   if (engine::Engine* engine = engine::Engine::Current()) {
     engine::SceneManager& scenes = engine->sceneManager();
     for (int i = 0; i < scenes.sceneCount(); ++i) {
@@ -135,13 +156,15 @@ std::vector<std::string> RaidInvariants::Check(const Snapshot& snapshot, const E
       breaches.push_back(snapshot.saveNames[i] + " differs from what the game holds");
     }
   }
-  if (expected.liveObjects >= 0 && snapshot.liveObjects != expected.liveObjects) {
-    breaches.push_back("live scene objects are " + std::to_string(snapshot.liveObjects) +
-                       ", were " + std::to_string(expected.liveObjects) + " before the raid");
+  // A pool may keep the extra copies a busy raid made it create; everything else must go.
+  const int sceneObjects = snapshot.liveObjects - snapshot.pooledObjects;
+  if (expected.sceneObjects >= 0 && sceneObjects != expected.sceneObjects) {
+    breaches.push_back("live scene objects outside the pools are " + std::to_string(sceneObjects) +
+                       ", were " + std::to_string(expected.sceneObjects) + " before the raid");
   }
-  if (expected.pooledObjects >= 0 && snapshot.pooledObjects != expected.pooledObjects) {
-    breaches.push_back("pooled objects are " + std::to_string(snapshot.pooledObjects) + ", were " +
-                       std::to_string(expected.pooledObjects) + " before the raid");
+  if (snapshot.pooledOut > 0) {
+    breaches.push_back(std::to_string(snapshot.pooledOut) +
+                       " pooled objects were never given back to their pools");
   }
   for (const std::string& name : snapshot.nonFinite) {
     breaches.push_back("the transform of " + name + " is not finite");

@@ -8,7 +8,8 @@ namespace app {
 
 /// What must hold after every raid, whatever happened in it: no storage below zero or past its
 /// capacity, coins moved only by what was paid and spent, the save files saying what the game
-/// holds, the scene and the pools back to their size in the menu, and no transform gone
+/// holds, the scene back to its size in the menu with every pooled copy given back to its pool,
+/// and no transform gone
 /// non-finite. A check reads a snapshot, so each can be shown to catch a planted fault.
 class RaidInvariants {
  public:
@@ -31,7 +32,8 @@ class RaidInvariants {
     std::array<std::string, kSaveFiles> inMemory;  // each record as the game would write it
     std::array<bool, kSaveFiles> parsed{};
     int liveObjects = 0;
-    int pooledObjects = 0;
+    int pooledObjects = 0;               // the pools' roots and copies, idle or out
+    int pooledOut = 0;                   // copies handed out and not given back
     std::vector<std::string> nonFinite;  // objects whose transform holds a NaN or infinity
   };
 
@@ -40,8 +42,7 @@ class RaidInvariants {
     int coinsBefore = 0;
     int coinsPaid = 0;
     int coinsSpent = 0;
-    int liveObjects = -1;  // negative: not checked
-    int pooledObjects = -1;
+    int sceneObjects = -1;  // live objects outside the pools; negative: not checked
   };
 
   /// Reads the running game (the saves flushed first).
@@ -54,6 +55,7 @@ class RaidInvariants {
 
   static int LiveObjects();
   static int PooledObjects();
+  static int PooledObjectsOut();
 };
 
 }  // namespace app

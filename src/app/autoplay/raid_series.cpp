@@ -1,5 +1,6 @@
 #include "app/autoplay/raid_series.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/autoplay/raid_invariants.h"
@@ -16,16 +17,46 @@
 namespace app {
 namespace {
 
-// The input system owns its source; the series owns the bot, which outlives the raids.
+// The input system owns its source; the series owns the bot, which outlives the raids. A key,
+// a click, a tap or a gamepad button hands the controls to the person who pressed it: the bot
+// lets go of its sticks and trigger, and the devices' events pass through from then on.
 class BotSource final : public engine::IInputSource {
  public:
-  explicit BotSource(AutoplayBot& bot) : m_Bot(bot) {}
+  BotSource(engine::InputSystem& input, AutoplayBot& bot, bool& handedOver)
+      : m_Input(input), m_Bot(bot), m_HandedOver(handedOver) {}
+
   void Poll(std::int64_t frame, std::vector<engine::InputEvent>& out) override {
-    m_Bot.Poll(frame, out);
+    const std::size_t first = out.size();
+    m_Input.PollLive(frame, out);
+    if (m_HandedOver) return;
+    if (!std::any_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), &TakesOver)) {
+      out.resize(first);  // a cursor drifting over the window is nobody taking over
+      m_Bot.Poll(frame, out);
+      return;
+    }
+    m_HandedOver = true;
+    m_Bot.LetGo(out);
   }
 
  private:
+  static bool TakesOver(const engine::InputEvent& event) {
+    using Kind = engine::InputEvent::Kind;
+    switch (event.kind) {
+      case Kind::Key:
+      case Kind::MouseButton:
+      case Kind::GamepadButton:
+        return event.down;
+      case Kind::Touch:
+      case Kind::Pointer:
+        return event.phase == engine::PointerPhase::Down;
+      default:
+        return false;
+    }
+  }
+
+  engine::InputSystem& m_Input;
   AutoplayBot& m_Bot;
+  bool& m_HandedOver;
 };
 
 int Coins() {
@@ -44,7 +75,7 @@ RaidSeries::RaidSeries(engine::InputSystem& input, std::uint64_t runSeed, int ra
                        std::FILE* announce)
     : m_Input(input), m_RunSeed(runSeed), m_Raids(raids), m_Announce(announce) {
   m_Records.reserve(static_cast<std::size_t>(raids > 0 ? raids : 0));
-  m_Input.SetSource(std::make_unique<BotSource>(m_Bot));
+  m_Input.SetSource(std::make_unique<BotSource>(m_Input, m_Bot, m_HandedOver));
 }
 
 RaidSeries::~RaidSeries() {
@@ -98,8 +129,7 @@ void RaidSeries::OnReturnToMenu() {
 void RaidSeries::OnEnterMainMenu() {
   if (m_Finished) return;
   if (!m_InRaid) {
-    m_BaselineObjects = RaidInvariants::LiveObjects();
-    m_BaselinePooled = RaidInvariants::PooledObjects();
+    m_BaselineObjects = RaidInvariants::LiveObjects() - RaidInvariants::PooledObjects();
     if (m_Raids > 0) {
       StartRaid();
       return;
@@ -111,8 +141,7 @@ void RaidSeries::OnEnterMainMenu() {
     RaidInvariants::Expected expected;
     expected.coinsBefore = m_Current.coinsBefore;
     expected.coinsPaid = m_Current.outcome.coinsGained;
-    expected.liveObjects = m_BaselineObjects;
-    expected.pooledObjects = m_BaselinePooled;
+    expected.sceneObjects = m_BaselineObjects;
     m_Current.breaches = RaidInvariants::Check(expected);
     for (const std::string& breach : m_Current.breaches) {
       engine::Log::Errorf("autoplay: raid %d (seed %llu): %s",
@@ -131,7 +160,8 @@ void RaidSeries::OnEnterMainMenu() {
                    r.outcome.cracked, r.kills, r.coinsBefore, r.coinsAfter, r.outcome.seconds);
       std::fflush(m_Announce);
     }
-    if (static_cast<int>(m_Records.size()) < m_Raids) {
+    // Once a person has the controls the menu is theirs.
+    if (static_cast<int>(m_Records.size()) < m_Raids && !m_HandedOver) {
       StartRaid();
       return;
     }

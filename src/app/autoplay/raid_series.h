@@ -44,6 +44,8 @@ class RaidSeries {
   void Begin(std::function<void()> onDone);
 
   bool Finished() const { return m_Finished; }
+  /// A key, click, tap or gamepad button took the controls from the bot.
+  bool HandedOver() const { return m_HandedOver; }
   const std::vector<RaidRecord>& records() const { return m_Records; }
   int BreachCount() const;
   /// The report's `raids` section: one entry per raid, then the totals.
@@ -70,10 +72,10 @@ class RaidSeries {
   bool m_Ended = false;
   bool m_Finished = false;
   bool m_Dead = false;
+  bool m_HandedOver = false;  // a person took the controls
   int m_Kills = 0;
   std::int64_t m_StartFrame = 0;
-  int m_BaselineObjects = -1;  // live scene objects in the menu before the first raid
-  int m_BaselinePooled = -1;
+  int m_BaselineObjects = -1;  // live objects outside the pools in the menu before the first raid
   game::HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };
 

@@ -60,6 +60,9 @@ class InputSystem {
   /// Replaces where the tick's events come from while no replay runs (an autoplay bot, or
   /// NullInputSource to ignore the devices); nullptr goes back to the live queue.
   void SetSource(std::unique_ptr<IInputSource> source) { m_Custom = std::move(source); }
+  /// Moves the devices' events queued for this tick to `out`, for a source that lets a person
+  /// take over from it; what it leaves is dropped as usual.
+  void PollLive(std::int64_t frame, std::vector<InputEvent>& out) { m_Live.Poll(frame, out); }
 
   /// Queues a platform event for the next tick (dropped while a replay runs). False when the
   /// tick's queue is full. An event carrying a non-finite number is dropped when its tick

@@ -10,12 +10,17 @@
 
 #include "app/command_line.h"
 #include "engine/base/json.h"
+#include "engine/input/input_event.h"
+#include "engine/input/input_system.h"
+#include "game/core/hub_subscriptions.h"
+#include "game/core/hubs/ui_message_hub_ingame.h"
 #include "support/child_process.h"
 #include "support/run_capture.h"
 
 namespace {
 
 constexpr int kRaids = 3;
+constexpr int kTakeoverFrames = 6000;  // past the first crack start, short of a raid's end
 
 struct Played {
   std::string output;
@@ -93,6 +98,36 @@ TEST(AutoplayScenario, ASeedPlaysTheSameRaidsAgain) {
   EXPECT_NE(first.find("\"seed\": 7,"), std::string::npos) << first;
   EXPECT_EQ(first, RaidsOfAProcess("exfil_autoplay_again", 7));
   EXPECT_NE(first, RaidsOfAProcess("exfil_autoplay_other", 8));
+}
+
+// A key pressed mid-raid takes the controls: the bot lets go and the raid waits for the person.
+TEST(AutoplayScenario, AKeyPressTakesTheControlsFromTheBot) {
+  testing_support::RunFolder folder("exfil_autoplay_takeover");
+  app::Options options;
+  options.headless = true;
+  options.autoplay = true;
+  options.raids = 2;
+  options.frames = kTakeoverFrames;
+  options.dataDir = folder.save;
+  options.reportFile = folder.report;
+  game::HubSubscriptions hooks;
+  hooks.Listen(game::UIMessageHub_Ingame::OnCrackStart, [](float) {
+    engine::InputEvent key;
+    key.kind = engine::InputEvent::Kind::Key;
+    key.SetName("C");
+    key.down = true;
+    engine::InputSystem::Current()->QueueEvent(key);
+  });
+  int status = -1;
+  const std::string output = testing_support::RunAndCapture(options, status);
+  EXPECT_EQ(status, 0) << output;
+  engine::JsonDocument report;
+  ASSERT_TRUE(report.Load(folder.report, "r.json"));
+  EXPECT_EQ(report.Root().GetInt("frames", -1), kTakeoverFrames) << "nobody ended the raid";
+  EXPECT_EQ(report.Root()["raid"].GetString("result", ""), "running");
+  EXPECT_EQ(report.Root()["raids"]["totals"].GetInt("raids", -1), 0);
+  EXPECT_EQ(report.Root()["player"].GetString("heightState", ""), "OnCrouch")
+      << "the person's key reached the player";
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ RaidInvariants::Expected Expect() {
   e.coinsBefore = 300;
   e.coinsPaid = 640;
   e.coinsSpent = 20;
-  e.liveObjects = 65;
-  e.pooledObjects = 12;
+  e.sceneObjects = 53;
   return e;
 }
 
@@ -53,8 +52,8 @@ TEST(RaidInvariants, EachPlantedFaultIsOneBreach) {
       {"coins lost", [](auto& s) { s.coins = 300; }, "coins are 300"},
       {"save unreadable", [](auto& s) { s.parsed[1] = false; }, "save1.json does not parse"},
       {"save stale", [](auto& s) { s.onDisk[2] = "{\"coins\":300}"; }, "save2.json differs"},
-      {"scene leak", [](auto& s) { s.liveObjects = 66; }, "live scene objects are 66"},
-      {"pool leak", [](auto& s) { s.pooledObjects = 11; }, "pooled objects are 11"},
+      {"scene leak", [](auto& s) { s.liveObjects = 66; }, "outside the pools are 54"},
+      {"pool copy kept", [](auto& s) { s.pooledOut = 2; }, "2 pooled objects were never given"},
       {"NaN", [](auto& s) { s.nonFinite.push_back("Zombie_Idle_1"); }, "Zombie_Idle_1"},
   };
   for (const Fault& fault : kFaults) {
