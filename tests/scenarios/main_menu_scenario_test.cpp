@@ -94,10 +94,11 @@ class MainMenuScenario : public ::testing::Test {
     QueuePointer(engine::PointerPhase::Up, at);
     Tick(1);
   }
-  void Key(std::string_view name) {
+  void Key(std::string_view name, bool gamepad = false) {
     for (bool down : {true, false}) {
       engine::InputEvent event;
-      event.kind = engine::InputEvent::Kind::Key;
+      event.kind =
+          gamepad ? engine::InputEvent::Kind::GamepadButton : engine::InputEvent::Kind::Key;
       event.SetName(name);
       event.down = down;
       m_Input->QueueEvent(event);
@@ -225,6 +226,21 @@ TEST_F(MainMenuScenario, KeysMoveTheFocusConfirmAndGoBack) {
   Key("Right");
   EXPECT_NEAR(navigator->Focused()->GetComponent<engine::Slider>()->value(), before + 5.f, 1e-3f);
   Key("Escape");
+  EXPECT_TRUE(PageShown("Page_Map"));
+}
+
+TEST_F(MainMenuScenario, AGamepadMovesTheFocusConfirmsWithAAndGoesBackWithB) {
+  const auto* navigator =
+      engine::GameObject::Find("MainMenuCanvas")->GetComponent<game::MenuFocusNavigator>();
+  for (const char* button : {"dpright", "dpright", "a"}) Key(button, true);
+  EXPECT_EQ(navigator->Focused()->name(), "Tab_ItemStorage");
+  EXPECT_TRUE(PageShown("Page_ItemStorage"));
+  // B closes an open dialog first, without running its action, and only then leaves the page.
+  game::UIMessageHub_MainMenu::OpenTheOpConfirmPanel.Invoke("升级背包", "是否花费", {});
+  Key("b", true);
+  EXPECT_TRUE(PageShown("Page_ItemStorage"));
+  Tick(20);
+  Key("b", true);
   EXPECT_TRUE(PageShown("Page_Map"));
 }
 
