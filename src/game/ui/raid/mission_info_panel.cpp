@@ -20,6 +20,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
+#include "game/ui/raid/just_a_beep.h"
 
 namespace game {
 namespace {
@@ -107,6 +108,7 @@ MissionInfoPanel* MissionInfoPanel::Build(engine::Transform& parent) {
   engine::Image* glowImage = AddImage(*glow, "UI_GlowRing", kAccentColour);
   auto* animator = glow->gameObject()->AddComponent<engine::Animator>();
   if (auto controller = RingController()) animator->SetController(controller);
+  glow->gameObject()->AddComponent<JustABeep>();
   engine::RectTransform* ring = MakeRect("GuideRing", *guide->transform(), {0.5f, 0.5f},
                                          {0.5f, 0.5f}, {0.f, 0.f}, glm::vec2(kGuideRingDiameter));
   AddImage(*ring, "UI_GuideRing", kTextColour);

@@ -20,6 +20,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/core/hub_subscriptions.h"
+#include "game/core/hubs/audio_message_hub.h"
 #include "game/core/hubs/input_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/raid/raid_scene.h"
@@ -154,6 +155,26 @@ TEST_F(RaidPanelsTest, TheProximityTextAndRingFollowTheNearestTarget) {
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->GetCurrentAnimatorStateInfo(0).IsName(c.ringState));
     EXPECT_FLOAT_EQ(ring->speed(), c.ringSpeed);
+  }
+}
+
+TEST_F(RaidPanelsTest, TheRingBeepsFasterTheNearerTheTargetAndNotAtAllFarAway) {
+  static int s_Beeps = 0;
+  s_Beeps = 0;
+  game::HubSubscriptions hubs;
+  hubs.Listen(game::AudioMessageHub::PlayCrackFoundBeep, [] { ++s_Beeps; });
+  struct Case {
+    MissionNotifyState state;
+    int beepsIn4s;  // one per loop of the glow: 1 s at speed 1, 0.5 s at speed 2
+  };
+  for (const Case c : {Case{MissionNotifyState::SomethingAround, 4},
+                       Case{MissionNotifyState::VeryClose, 8}, Case{MissionNotifyState::Spare, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    Ui::SyncMissionNotifyState.Invoke(c.state, 0.f);
+    Run(0.05f);  // the state takes hold; its first beep may fall either side of the window
+    s_Beeps = 0;
+    Run(4.f);
+    EXPECT_NEAR(s_Beeps, c.beepsIn4s, 1);
   }
 }
 
