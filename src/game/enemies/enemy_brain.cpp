@@ -102,6 +102,7 @@ void EnemyBrain::OnDisable() {
 }
 
 void EnemyBrain::OnDestroy() {
+  if (m_Counted) --s_Living;
   m_EnabledSubscriptions.Clear();
   m_Subscriptions.Clear();
 }
@@ -159,8 +160,15 @@ void EnemyBrain::OnEntityStart() {
     enemy->restState = BS::Idle;
   }
   // Brains made together would otherwise all look around on the same tick; spreading their
-  // first look over one interval by spawn order keeps every tick's share even.
-  const auto spawn = static_cast<std::uint32_t>(gameObject()->handle().HashValue() >> 32);
+  // first look over one interval by start order keeps every tick's share even. The order
+  // counts from the first brain of the brains alive together (a raid's), not from the object's
+  // identity, which counts on across raids: a seed must play the same raid whatever ran
+  // before it in the process.
+  if (!m_Counted) {
+    m_Counted = true;
+    if (s_Living++ == 0) s_StartOrder = 0;
+  }
+  const std::uint32_t spawn = s_StartOrder++;
   const double phase = std::fmod(static_cast<double>(spawn) * kGoldenFraction, 1.0);
   sightDetectCounter = static_cast<float>(phase) * detectInterval;
   SetHostileLayer();

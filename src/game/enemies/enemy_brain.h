@@ -110,6 +110,10 @@ class EnemyBrain final : public EnemyComponent, public EnemyBrainSettings {
  private:
   struct Rule;
   static const Rule kRules[];
+  // Started brains still alive, and the start order handed out since the first of them.
+  static inline int s_Living = 0;
+  static inline std::uint32_t s_StartOrder = 0;
+  bool m_Counted = false;
 
   bool TryRule(std::size_t index);
   void RecordTransition(const Rule& rule);

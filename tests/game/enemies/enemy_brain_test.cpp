@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -275,6 +276,24 @@ TEST_F(BrainScene, SightQueriesOfBrainsBornTogetherAreSpread) {
   for (std::size_t i = 1; i < phases.size(); ++i)
     widestGap = std::max(widestGap, phases[i] - phases[i - 1]);
   EXPECT_LT(widestGap, brains[0]->detectInterval * 0.25f) << "no tick takes them all";
+}
+
+TEST_F(BrainScene, TheNextRaidsBrainsAreSpreadAsIfTheyWereTheFirst) {
+  // A seed must play the same raid whatever ran before it in the process, so the spread must
+  // not remember the brains of a raid that is gone.
+  auto bornTogether = [&] {
+    std::vector<EnemyBrain*> brains;
+    for (int i = 0; i < 4; ++i) brains.push_back(MakeEnemy({5.f + 4.f * i, 0.f, 50.f}));
+    Tick();
+    std::vector<float> phases;
+    for (const EnemyBrain* brain : brains) phases.push_back(brain->sightDetectCounter);
+    return std::make_pair(brains, phases);
+  };
+  auto [first, firstPhases] = bornTogether();
+  for (EnemyBrain* brain : first) engine::GameObject::Destroy(brain->gameObject());
+  Tick();
+  const auto [second, secondPhases] = bornTogether();
+  EXPECT_EQ(secondPhases, firstPhases);
 }
 
 TEST_F(BrainScene, ChasesAtRunSpeedAndAttacksInRange) {
