@@ -159,7 +159,9 @@ TEST_F(EnemyAnimCtrlTest, AMissingAnimatorOrAgentIsReportedOnceAndNeverUsed) {
     }
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
     EXPECT_TRUE(log.HasLineWith(engine::LogLevel::Warning, {"EnemyAnimCtrl", c.reported}));
-    if (!c.dropAnimator) EXPECT_FLOAT_EQ(Anim().GetFloat(EnemyAnimCtrl::MoveSpeed_HASH), 0.f);
+    if (!c.dropAnimator) {
+      EXPECT_FLOAT_EQ(Anim().GetFloat(EnemyAnimCtrl::MoveSpeed_HASH), 0.f);
+    }
     enemy->gameObject()->SetActive(false);
   }
 }

@@ -113,7 +113,9 @@ TEST_F(MercenShotTest, ShotsAtThePlayerHitSomeTimesForThePowerAndAlwaysFlashAndS
   for (int i = 0; i < kShots; ++i) {
     brain->targetTransform = player->transform()->handle();
     mercenary->Attacking().Invoke();
-    if (i == 0) EXPECT_EQ(IdleFlashes(), flashes - 1) << "the flash comes from its pool";
+    if (i == 0) {
+      EXPECT_EQ(IdleFlashes(), flashes - 1) << "the flash comes from its pool";
+    }
     TickSeconds(0.3f);  // the flash is back in its pool by the next shot
   }
   EXPECT_EQ(IdleFlashes(), flashes);

@@ -85,7 +85,9 @@ TEST_F(ZombieBlowTest, TheBoxIsWorldAlignedAndShiftedAlongTheFacing) {
     EXPECT_EQ(victims.size(), c.hits ? 1u : 0u);
     // A miss is silent; a blow is heard where it lands.
     ASSERT_EQ(sounds.size(), victims.size());
-    if (c.hits) EXPECT_LT(glm::distance(sounds[0], center), 1e-4f);
+    if (c.hits) {
+      EXPECT_LT(glm::distance(sounds[0], center), 1e-4f);
+    }
     zombie->gameObject()->SetActive(false);
   }
 }

@@ -74,7 +74,7 @@ TEST(EnemyEntity, DamageNamesItsSourceBeforeHealthDropsAndDeathStopsTheHitBoxes)
       source = from;
       healthAtNotice = enemy->Health().Val();
     }
-  } listener{enemy};
+  } listener{enemy, {}};
   enemy->OnDamage().AddListener({&listener, &Listener::Heard});
 
   Damage blow(30.f, HitBoxTypeE::Torso, attacker->transform()->handle());

@@ -150,7 +150,9 @@ TEST_F(ArmsTest, WalkingFootstepsAlternateTheSwaySideToSide) {
   for (std::size_t i = 0; i < swayAfterStep.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_LT(swayAfterStep[i] * steps[i], 0.f) << "each step swings away from its foot first";
-    if (i > 0) EXPECT_LT(steps[i] * steps[i - 1], 0.f) << "feet alternate";
+    if (i > 0) {
+      EXPECT_LT(steps[i] * steps[i - 1], 0.f) << "feet alternate";
+    }
   }
 }
 

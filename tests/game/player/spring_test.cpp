@@ -46,7 +46,9 @@ TEST(SpringMovement, APressClimbsByFrameOverPressTimeAndSettlesAtOne) {
   for (int call = 1; call <= 20 && passed == 0; ++call) {
     aim.UpdateCurT(kDt);
     if (aim.CurLerpT() >= 1.f) passed = call;
-    if (passed == 0) EXPECT_NEAR(aim.CurLerpT(), call / 12.f, 1e-5f);
+    if (passed == 0) {
+      EXPECT_NEAR(aim.CurLerpT(), call / 12.f, 1e-5f);
+    }
   }
   EXPECT_GE(passed, 12);
   EXPECT_LE(passed, 13);
@@ -170,7 +172,9 @@ TEST_F(SpringScene, EachShippedMovementPressesOrSwaysAndComesBackToRest) {
     for (int f = 1; f < Frames(c.holdSeconds); ++f) {
       Tick();
       extreme = std::abs(weight()) > std::abs(extreme) ? weight() : extreme;
-      if (f + 1 == Frames(c.fullBySeconds)) EXPECT_GE(weight(), 1.f - 1e-4f) << "pressed in time";
+      if (f + 1 == Frames(c.fullBySeconds)) {
+        EXPECT_GE(weight(), 1.f - 1e-4f) << "pressed in time";
+      }
     }
     if (c.ignite == SpringState::Press) {
       EXPECT_GT(first, 0.f) << "a press moves towards the target";

@@ -88,13 +88,17 @@ TEST_F(ItemPickableTest, EveryKindOfLootNamesItselfAndIsDrawn) {
     const game::ItemPickable* pickable = Loot(c.object);
     ASSERT_NE(pickable, nullptr);
     EXPECT_EQ(pickable->ItemType(), c.type);
-    if (c.type != game::ItemTypeE::MissionObj) EXPECT_EQ(pickable->ItemName(), c.name);
+    if (c.type != game::ItemTypeE::MissionObj) {
+      EXPECT_EQ(pickable->ItemName(), c.name);
+    }
     EXPECT_EQ(pickable->ItemLabelText(), c.label);
     EXPECT_EQ(pickable->meshRender.Get() != nullptr, c.drawn);
     EXPECT_EQ(pickable->MissionObjComp() != nullptr, c.type == game::ItemTypeE::MissionObj);
     EXPECT_EQ(pickable->WeaponData() != nullptr, c.type == game::ItemTypeE::Weapon)
         << "a gun carries its definition";
-    if (c.type != game::ItemTypeE::MissionObj) EXPECT_FALSE(pickable->ItemAssetRefGuid().empty());
+    if (c.type != game::ItemTypeE::MissionObj) {
+      EXPECT_FALSE(pickable->ItemAssetRefGuid().empty());
+    }
   }
 }
 
