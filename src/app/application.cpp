@@ -275,7 +275,7 @@ int RunApplication(const Options& options, std::FILE* out) {
   }
   // Rich text and icons draw these sprites in every scene.
   engine::SpriteRegistry::Load(engine::AssetCatalog::DefaultDataFolder() / "ui" / "sprites.json");
-  BuildBootScene(engine);
+  const bool dataReady = BuildBootScene(engine);
 
   std::unique_ptr<RunReport> report;
   if (!options.reportFile.empty()) report = std::make_unique<RunReport>();
@@ -302,7 +302,8 @@ int RunApplication(const Options& options, std::FILE* out) {
   }
   RaidStart raidStart;
   raidStart.SetEnemyScenario(options.enemyScenario);
-  if (options.startRaid && !raidStart.Begin(out, series == nullptr)) {
+  // Broken player, pool or sound data starts no raid: it would run on stand-in values.
+  if (options.startRaid && (!dataReady || !raidStart.Begin(out, series == nullptr))) {
     std::fprintf(out, "exfil: --start-raid refused: the game data has errors (see the log)\n");
     engine.Shutdown();
     return 1;

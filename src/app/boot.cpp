@@ -17,7 +17,7 @@
 
 namespace app {
 
-void BuildBootScene(engine::Engine& engine) {
+bool BuildBootScene(engine::Engine& engine) {
   (void)engine;
   // The dispatcher exists from the first frame so work queued by platform threads during
   // start-up is never lost.
@@ -34,9 +34,10 @@ void BuildBootScene(engine::Engine& engine) {
   if (engine::GameObject* springs = engine::GameObject::Create("SpringManager")) {
     springs->AddComponent<game::SpringManager>();
   }
-  AddResourceManagers(engine::AssetCatalog::DefaultDataFolder());
+  const bool ready = AddResourceManagers(engine::AssetCatalog::DefaultDataFolder());
   // The login flow speaks before any menu exists, so the message line lives here.
   game::MainMenuScene::BuildMessageCanvas();
+  return ready;
 }
 
 bool AddResourceManagers(const std::filesystem::path& dataFolder) {

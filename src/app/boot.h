@@ -9,8 +9,9 @@ class Engine;
 namespace app {
 
 /// Fills the boot scene of `engine` with the long-lived services. The boot scene is never
-/// unloaded; menu and level scenes load on top of it.
-void BuildBootScene(engine::Engine& engine);
+/// unloaded; menu and level scenes load on top of it. False when the game data reported an error
+/// (the services still come up, on their stand-in values).
+bool BuildBootScene(engine::Engine& engine);
 
 /// Adds the item manager (unless one is registered), the scene loader with the catalogue of
 /// `dataFolder`, and the pool manager with its configuration to the active scene. False when

@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/json.h"
+#include "support/run_capture.h"
 
 namespace {
 
@@ -88,6 +89,34 @@ TEST(RaidStart, ARaidIsNotStartedOnABrokenCatalogue) {
   EXPECT_NE(status, 0);
   ASSERT_TRUE(said);
   EXPECT_NE(std::string(line).find("--start-raid refused"), std::string::npos) << line;
+}
+
+TEST(RaidStart, BrokenPlayerDataStartsNoRaidOnStandInValues) {
+  // The catalogue is sound; only the combat interface's values are damaged.
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / "exfil_raid_broken_hud";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy(EXFIL_SOURCE_DATA_DIR, dir / "game",
+                        std::filesystem::copy_options::recursive);
+  {
+    std::FILE* file = std::fopen((dir / "game" / "ui" / "combat_hud.json").c_str(), "w");
+    std::fputs(R"({"broken": )", file);
+    std::fclose(file);
+  }
+  setenv("EXFIL_GAME_DATA_DIR", (dir / "game").c_str(), 1);
+  app::Options options;
+  options.headless = true;
+  options.startRaid = true;
+  options.frames = 300;
+  options.dataDir = (dir / "save").string();
+  int status = 0;
+  const std::string text = testing_support::RunAndCapture(options, status);
+  unsetenv("EXFIL_GAME_DATA_DIR");
+  engine::DataFolder::SetOverride({});
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(text.find("--start-raid refused"), std::string::npos) << text;
+  EXPECT_EQ(text.find("the player went from"), std::string::npos) << text;
 }
 
 }  // namespace
