@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
-#include "engine/base/data_folder.h"
 #include "engine/base/json.h"
 #include "game/items/definition_loader.h"
 #include "support/run_capture.h"
@@ -31,28 +29,9 @@ struct ReplayRun {
 ReplayRun RunReplay(int frames, const std::filesystem::path& replay = kReplay) {
   const testing_support::RunFolder folder("exfil_fire_" + replay.stem().string() + "_" +
                                           std::to_string(frames));
-  const std::string& report = folder.report;
-  const std::string& trace = folder.trace;
-  const std::string& save = folder.save;
-  const std::string frameCount = std::to_string(frames);
-  app::ParseResult parsed = app::ParseCommandLine(
-      {"--headless", "--start-raid", "--replay", replay.c_str(), "--report", report.c_str(),
-       "--trace", trace.c_str(), "--frames", frameCount.c_str(), "--data-dir", save.c_str()});
   ReplayRun run;
-  if (!parsed.options) {
-    ADD_FAILURE() << parsed.error;
-    return run;
-  }
-  int status = -1;
-  const std::string text = testing_support::RunAndCapture(*parsed.options, status);
-  engine::DataFolder::SetOverride({});
-  EXPECT_EQ(status, 0) << text;
-
   engine::JsonDocument document;
-  if (!document.Load(report, "r.json")) {
-    ADD_FAILURE() << "no report";
-    return run;
-  }
+  if (!testing_support::RunScriptedRaid(folder, replay, frames, document)) return run;
   const engine::JsonValue weapon = document.Root()["weapon"];
   run.name = weapon.GetString("name", "");
   run.magazine = weapon.GetInt("magazine", -1);
@@ -60,7 +39,7 @@ ReplayRun RunReplay(int frames, const std::filesystem::path& replay = kReplay) {
   run.shotsFired = weapon.GetInt("shotsFired", -1);
   run.equipState = weapon.GetString("equipState", "");
 
-  std::ifstream lines(trace);
+  std::ifstream lines(folder.trace);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("\"member\":\"GunShotOccurs\"") == std::string::npos) continue;
     engine::JsonDocument event;

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
-#include "engine/base/data_folder.h"
 #include "engine/base/json.h"
 #include "support/run_capture.h"
 
@@ -40,16 +38,9 @@ std::vector<TraceLine> ReadTrace(const std::filesystem::path& path) {
 
 TEST(HeadShotScenario, TheFirstGunKillsTheChargingZombieWithOneHeadShotAndPaysItsBounty) {
   const testing_support::RunFolder run("exfil_head_shot");
-  const std::string frames = std::to_string(kFrames);
-  app::ParseResult parsed = app::ParseCommandLine(
-      {"--headless", "--start-raid", "--enemy-scenario", "--replay", kReplay.c_str(), "--report",
-       run.report.c_str(), "--trace", run.trace.c_str(), "--frames", frames.c_str(),
-       "--data-dir", run.save.c_str()});
-  ASSERT_TRUE(parsed.options) << parsed.error;
-  int status = -1;
-  const std::string output = testing_support::RunAndCapture(*parsed.options, status);
-  engine::DataFolder::SetOverride({});
-  ASSERT_EQ(status, 0) << output;
+  engine::JsonDocument document;
+  ASSERT_TRUE(testing_support::RunScriptedRaid(run, kReplay, kFrames, document,
+                                               {"--enemy-scenario"}));
 
   // The first hit is a head hit, and the kill and its bounty follow it in the same frame.
   const std::vector<TraceLine> lines = ReadTrace(run.trace);
@@ -67,8 +58,6 @@ TEST(HeadShotScenario, TheFirstGunKillsTheChargingZombieWithOneHeadShotAndPaysIt
   EXPECT_EQ(after, (std::vector<std::string>{"OnPlayerHitHostile[true]", "OnPlayerKillHostile[]",
                                              "OnKillBountyGet[20]"}));
 
-  engine::JsonDocument document;
-  ASSERT_TRUE(document.Load(run.report, "r.json"));
   const engine::JsonValue battle = document.Root()["battle"];
   EXPECT_EQ(battle.GetInt("hits", -1), 1);
   EXPECT_EQ(battle.GetInt("kills", -1), 1);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
-#include "engine/base/data_folder.h"
 #include "engine/base/json.h"
 #include "support/run_capture.h"
 
@@ -31,39 +29,17 @@ struct PickRun {
 };
 
 PickRun RunPick(const std::filesystem::path& replay, const std::string& name) {
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / ("exfil_pick_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string report = (dir / "r.json").string();
-  const std::string trace = (dir / "t.jsonl").string();
-  const std::string save = (dir / "save").string();
-  const std::string frames = std::to_string(kFrames);
-  app::ParseResult parsed = app::ParseCommandLine(
-      {"--headless", "--start-raid", "--replay", replay.c_str(), "--report", report.c_str(),
-       "--trace", trace.c_str(), "--frames", frames.c_str(), "--data-dir", save.c_str()});
+  const testing_support::RunFolder folder("exfil_pick_" + name);
   PickRun run;
-  if (!parsed.options) {
-    ADD_FAILURE() << parsed.error;
-    return run;
-  }
-  int status = -1;
-  const std::string text = testing_support::RunAndCapture(*parsed.options, status);
-  engine::DataFolder::SetOverride({});
-  EXPECT_EQ(status, 0) << text;
-
   engine::JsonDocument document;
-  if (!document.Load(report, "r.json")) {
-    ADD_FAILURE() << "no report";
-    return run;
-  }
+  if (!testing_support::RunScriptedRaid(folder, replay, kFrames, document)) return run;
   const engine::JsonValue backpack = document.Root()["profile"]["backpack"];
   for (std::size_t i = 0; i < backpack.Size(); ++i) {
     if (backpack[i].GetString("item", "") == "AmmoPack_45ACP") {
       run.rounds = backpack[i].GetInt("count", -1);
     }
   }
-  std::ifstream lines(trace);
+  std::ifstream lines(folder.trace);
   std::string pickFrame = "none";
   for (std::string line; std::getline(lines, line);) {
     run.confirms += line.find("\"member\":\"ConfirmPickItem\"") != std::string::npos;

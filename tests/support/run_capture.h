@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "app/command_line.h"
+#include "engine/base/data_folder.h"
+#include "engine/base/json.h"
 
 namespace testing_support {
 
@@ -38,5 +43,34 @@ struct RunFolder {
   std::string trace;
   std::string save;
 };
+
+/// Plays a headless raid from `replay` for `frames` into `folder` (report, trace, profile), with
+/// `extra` options, and loads its report into `report`. False, with the test failed, when the
+/// options are refused, the run does not end cleanly or it leaves no report.
+inline bool RunScriptedRaid(const RunFolder& folder, const std::filesystem::path& replay,
+                            int frames, engine::JsonDocument& report,
+                            const std::vector<std::string_view>& extra = {}) {
+  const std::string frameCount = std::to_string(frames);
+  std::vector<std::string_view> args = {"--headless", "--start-raid", "--replay",
+                                        replay.c_str(), "--report", folder.report,
+                                        "--trace", folder.trace, "--frames",
+                                        frameCount, "--data-dir", folder.save};
+  args.insert(args.end(), extra.begin(), extra.end());
+  app::ParseResult parsed = app::ParseCommandLine(args);
+  if (!parsed.options) {
+    ADD_FAILURE() << parsed.error;
+    return false;
+  }
+  int status = -1;
+  const std::string text = RunAndCapture(*parsed.options, status);
+  engine::DataFolder::SetOverride({});
+  EXPECT_EQ(status, 0) << text;
+  if (status != 0) return false;
+  if (!report.Load(folder.report, "r.json")) {
+    ADD_FAILURE() << "no report";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace testing_support
