@@ -1,6 +1,10 @@
 #include "app/boot.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/assets/asset_catalog.h"
+#include "engine/base/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "game/core/thread_util.h"
@@ -13,6 +17,7 @@
 #include "game/resources/resource_load_manager.h"
 #include "game/save/player_save_data_manager.h"
 #include "game/services/analytics_manager.h"
+#include "game/services/deployment_settings.h"
 #include "game/ui/menu/main_menu_scene.h"
 
 namespace app {
@@ -22,6 +27,7 @@ bool BuildBootScene(engine::Engine& engine) {
   // The dispatcher exists from the first frame so work queued by platform threads during
   // start-up is never lost.
   game::ThreadUtil::CreateIns();
+  const bool deployed = LoadDeploymentSettings(engine::AssetCatalog::DefaultDataFolder());
   // Analytics first: the save-data manager reports from its start-up on.
   if (engine::GameObject* analytics = engine::GameObject::Create("AnalyticsManager")) {
     analytics->AddComponent<game::AnalyticsManager>();
@@ -37,7 +43,20 @@ bool BuildBootScene(engine::Engine& engine) {
   const bool ready = AddResourceManagers(engine::AssetCatalog::DefaultDataFolder());
   // The login flow speaks before any menu exists, so the message line lives here.
   game::MainMenuScene::BuildMessageCanvas();
-  return ready;
+  return ready && deployed;
+}
+
+bool LoadDeploymentSettings(const std::filesystem::path& dataFolder) {
+  game::DeploymentSettings settings = game::DeploymentSettings::Load(
+      dataFolder / "deployment.json", game::DeploymentSettings::kFileLabel);
+  const bool clean = settings.errorCount == 0;
+  if (settings.rewardVideoAdId_Android.empty()) {
+    engine::Log::Warning(std::string(game::DeploymentSettings::kFileLabel) +
+                         ": AdsManager.rewardVideoAdId_Android is empty; adverts will never "
+                         "answer, so advert rewards cannot be earned");
+  }
+  game::DeploymentSettings::SetCurrent(std::move(settings));
+  return clean;
 }
 
 bool AddResourceManagers(const std::filesystem::path& dataFolder) {

@@ -13,6 +13,10 @@ namespace app {
 /// (the services still come up, on their stand-in values).
 bool BuildBootScene(engine::Engine& engine);
 
+/// Reads `dataFolder`/deployment.json into DeploymentSettings::Current, warning when the advert
+/// slot is empty. False when the file reported an error (the services then run unconfigured).
+bool LoadDeploymentSettings(const std::filesystem::path& dataFolder);
+
 /// Adds the item manager (unless one is registered), the scene loader with the catalogue of
 /// `dataFolder`, and the pool manager with its configuration to the active scene. False when
 /// the catalogue or the pool configuration reported an error.

@@ -159,6 +159,9 @@ bool JsonValue::IsObject() const {
 bool JsonValue::IsArray() const {
   return m_Node && m_Node->is_array();
 }
+bool JsonValue::IsString() const {
+  return m_Node && m_Node->is_string();
+}
 
 JsonValue JsonValue::Child(std::string_view key) const {
   // The path is for messages only, and an outside key can be megabytes long.

@@ -61,6 +61,7 @@ class JsonValue {
   bool Exists() const { return m_Node != nullptr; }
   bool IsObject() const;
   bool IsArray() const;
+  bool IsString() const;
   /// The dotted path from the root, "" for the root itself.
   const std::string& Path() const { return m_Path; }
   /// The underlying node, or nullptr when absent, for callers that need the raw library type.
