@@ -71,6 +71,7 @@ std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, const Opt
   settings.fontPath = InterfaceFont(options);
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
+  settings.gles = options.gles;
   if (!host->Open(settings)) {
     std::fprintf(out, "exfil: no window (%s); running headless\n", host->error().c_str());
     return nullptr;

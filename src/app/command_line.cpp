@@ -51,6 +51,7 @@ constexpr Flag kFlags[] = {
     {"--demo-yard", [](Options& o, bool&) { o.demoYard = true; }},
     {"--enemy-scenario", [](Options& o, bool&) { o.enemyScenario = true; }},
     {"--autoplay", [](Options& o, bool&) { o.autoplay = true; }},
+    {"--gles", [](Options& o, bool&) { o.gles = true; }},
 };
 
 // Options with a value: `read` stores it or returns the one-line refusal. An empty value is
@@ -159,6 +160,7 @@ std::string_view HelpText() {
          "  --raids N         the bot plays N raids in a row (implies --autoplay)\n"
          "  --font FILE       interface font (default: the FontPath setting, else WenQuanYi)\n"
          "  --window-size WxH the window's size in logical pixels (default 1280x720)\n"
+         "  --gles            render through OpenGL ES 3.0, as a phone does\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"
          "  --trace FILE      write every message-hub event and query as JSON lines\n"

@@ -31,6 +31,7 @@ struct Options {
   std::string fontFile;                // interface font; empty = the "FontPath" setting or found
   int windowWidth = 1280;              // logical pixels of the window
   int windowHeight = 720;
+  bool gles = false;                   // render through OpenGL ES 3.0, as on a phone
 };
 
 struct ParseResult {

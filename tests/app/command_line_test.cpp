@@ -67,6 +67,11 @@ TEST(CommandLine, OptionsChangeHowTheRaidRunsAndOnlyNamedScenesReplaceIt) {
   EXPECT_TRUE(scenario.options->enemyScenario && scenario.options->startRaid);
   EXPECT_FALSE(scenario.options->startMenu);
   EXPECT_NE(app::HelpText().find("--enemy-scenario"), std::string_view::npos);
+  auto gles = ParseCommandLine({"--gles", "--start-raid"});
+  ASSERT_TRUE(gles.options);
+  EXPECT_TRUE(gles.options->gles && gles.options->startRaid);
+  EXPECT_FALSE(ParseCommandLine({}).options->gles);
+  EXPECT_NE(app::HelpText().find("--gles"), std::string_view::npos);
 }
 
 TEST(CommandLine, StepsAtTheEdgesOfTheRangeAreAccepted) {

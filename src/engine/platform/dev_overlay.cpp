@@ -13,6 +13,7 @@
 #include "engine/loop/engine.h"
 #include "engine/platform/dev_overlay_placement.h"
 #include "engine/render/frame_stats.h"
+#include "engine/render/gl_helpers.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -27,7 +28,8 @@ bool DevOverlay::Init(void* window, void* glContext) {
   ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the executable
   ImGui::StyleColorsDark();
   if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window), glContext) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+      !ImGui_ImplOpenGL3_Init(CurrentDialect() == GlslDialect::Es300 ? "#version 300 es"
+                                                                     : "#version 330 core")) {
     Log::Error("overlay: Dear ImGui did not start; the developer overlay is off");
     ImGui::DestroyContext();
     return false;

@@ -94,9 +94,11 @@ bool WindowHost::Open(const WindowSettings& settings) {
   if (IsOffscreenDriver(SDL_GetCurrentVideoDriver()))
     return fail(NamedDisplay() + " names no display any video driver can open");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS,
+                      settings.gles ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   m_Window =
@@ -106,7 +108,9 @@ bool WindowHost::Open(const WindowSettings& settings) {
   if (m_Window == nullptr) return fail(std::string("no window: ") + SDL_GetError());
   m_GlContext = SDL_GL_CreateContext(AsWindow(m_Window));
   if (m_GlContext == nullptr)
-    return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    return fail(
+        std::string(settings.gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+        SDL_GetError());
   SDL_GL_MakeCurrent(AsWindow(m_Window), m_GlContext);
   glewExperimental = GL_TRUE;
   GLenum glew = glewInit();
@@ -131,7 +135,7 @@ bool WindowHost::Open(const WindowSettings& settings) {
   m_Clock = std::make_unique<FixedStepClock>(m_Engine.fixedStep(), m_MaxTicksPerFrame);
   m_LastCounter = 0;
   m_CloseRequested = false;
-  Log::Infof("window: %dx%d (%dx%d pixels), OpenGL %s, %s", settings.width, settings.height,
+  Log::Infof("window: %dx%d (%dx%d pixels), %s, %s", settings.width, settings.height,
              m_DrawableWidth, m_DrawableHeight,
              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -24,9 +24,10 @@ struct WindowSettings {
   bool vsync = true;  // without it (or where the driver refuses), frames are paced by waiting
   int maxTicksPerFrame = 4;  // beyond this a stalled frame drops time
   std::string fontPath;      // empty = find WenQuanYi Micro Hei
+  bool gles = false;         // an OpenGL ES 3.0 context, as a phone has, instead of GL 3.3 core
 };
 
-/// The SDL2 window with an OpenGL 3.3 core context. Each display frame it polls events into
+/// The SDL2 window with an OpenGL 3.3 core context (or OpenGL ES 3.0 when asked). Each display frame it polls events into
 /// the PlatformEventQueue, runs the logic ticks that real time has made due (fixed step from
 /// Engine::fixedStep(), each tick seeing the events of its slice of time), renders once and
 /// swaps. The logic never sees the display rate. It hands each tick's events to the running

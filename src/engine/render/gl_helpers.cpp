@@ -1,5 +1,7 @@
 #include "engine/render/gl_helpers.h"
 
+#include <string_view>
+
 #include "engine/base/log.h"
 
 namespace engine {
@@ -24,9 +26,10 @@ bool Built(GLuint object, bool isProgram, const char* name) {
   return false;
 }
 
-GLuint Compile(GLenum type, const char* source, const char* name) {
+GLuint Compile(GLenum type, const char* header, const char* body, const char* name) {
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* const parts[] = {header, body};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   if (Built(shader, false, name)) return shader;
   glDeleteShader(shader);
@@ -35,9 +38,9 @@ GLuint Compile(GLenum type, const char* source, const char* name) {
 
 }  // namespace
 
-GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+GLuint LinkProgram(const char* header, const char* vertex, const char* fragment, const char* name) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, header, vertex, name);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, header, fragment, name);
   if (vs == 0 || fs == 0) {
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -52,6 +55,14 @@ GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
   if (Built(program, true, name)) return program;
   glDeleteProgram(program);
   return 0;
+}
+
+GlslDialect CurrentDialect() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  constexpr std::string_view kEs = "OpenGL ES";
+  return version != nullptr && std::string_view(version).substr(0, kEs.size()) == kEs
+             ? GlslDialect::Es300
+             : GlslDialect::Core330;
 }
 
 GLuint MakeTexture(GLint filter) {

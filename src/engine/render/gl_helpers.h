@@ -4,11 +4,18 @@
 
 #include <GL/glew.h>
 
+#include "engine/render/shader_sources.h"
+
 namespace engine {
 
-/// Compiles and links a vertex and fragment shader pair; `name` labels the log line. 0 (logged
-/// with the driver's message) when either stage does not compile or the program does not link.
-GLuint LinkProgram(const char* vertex, const char* fragment, const char* name);
+/// Compiles and links a vertex and fragment shader pair, each stage being `header` followed by
+/// its body; `name` labels the log line. 0 (logged with the driver's message) when either stage
+/// does not compile or the program does not link.
+GLuint LinkProgram(const char* header, const char* vertex, const char* fragment,
+                   const char* name);
+
+/// Whether the current context is OpenGL ES (its version string says so) or desktop GL.
+GlslDialect CurrentDialect();
 
 /// A new 2-D texture, bound, with `filter` for both minification and magnification and edges
 /// clamped. Its storage is left to the caller.

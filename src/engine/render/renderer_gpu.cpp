@@ -88,9 +88,10 @@ void BuildUiBuffers(RendererGpu& g) {
 
 bool RendererGpu::LinkPrograms() {
   namespace src = shader_sources;
-  lit = LinkProgram(src::kLitVertex, src::kLitFragment, "lit");
-  particle = LinkProgram(src::kParticleVertex, src::kParticleFragment, "particle");
-  ui = LinkProgram(src::kUiVertex, src::kUiFragment, "interface");
+  const char* header = src::Header(CurrentDialect());
+  lit = LinkProgram(header, src::kLitVertex, src::kLitFragment, "lit");
+  particle = LinkProgram(header, src::kParticleVertex, src::kParticleFragment, "particle");
+  ui = LinkProgram(header, src::kUiVertex, src::kUiFragment, "interface");
   return lit != 0 && particle != 0 && ui != 0;
 }
 

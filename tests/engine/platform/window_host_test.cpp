@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -27,14 +31,31 @@ engine::Material Glowing(glm::vec3 color) {
   return m;
 }
 
+bool ShadersFailed(const engine::WindowHost& host) {
+  return host.error().find("shaders") != std::string::npos;
+}
+
+engine::WindowSettings Settings(bool gles) {
+  engine::WindowSettings settings{960, 540, "test", false, 4, ""};
+  settings.gles = gles;
+  return settings;
+}
+
+// Both the desktop context and the phone's ES one draw every frame of the game.
+class WindowHostContext : public testing::TestWithParam<bool> {};
+
 // Runs only where a display exists (for example under xvfb-run): opens the real window,
 // renders and reads the picture back.
-TEST(WindowHost, RendersTheSceneTheRightWayRoundAndSavesIt) {
+TEST_P(WindowHostContext, RendersTheSceneTheRightWayRoundAndSavesIt) {
   if (!engine::WindowHost::DisplayNamed()) GTEST_SKIP() << "no display";
   testing_support::LogCapture quiet;
   engine::Engine engine;
   engine::WindowHost host(engine);
-  if (!host.Open({960, 540, "test", false, 4, ""})) GTEST_SKIP() << host.error();
+  if (!host.Open(Settings(GetParam()))) {
+    // A machine may lack the context; shaders that fail to build on it are ours to fix.
+    ASSERT_FALSE(ShadersFailed(host)) << host.error();
+    GTEST_SKIP() << host.error();
+  }
 
   engine::RenderSettings& look = engine::RenderSettings::Current();
   look = engine::RenderSettings{};
@@ -88,6 +109,85 @@ TEST(WindowHost, RendersTheSceneTheRightWayRoundAndSavesIt) {
   stbi_image_free(image);
   std::filesystem::remove(path);
   engine.Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowHostContext, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& context) {
+                           return context.param ? std::string("GlEs30") : std::string("Gl33Core");
+                         });
+
+// Lit and patterned surfaces, a point light, fog, translucent and textured interface: the
+// paths whose shaders differ between the two languages' rules on precision.
+bool RenderLitScene(bool gles, std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  engine::Engine engine;
+  engine::WindowHost host(engine);
+  if (!host.Open(Settings(gles))) {
+    EXPECT_FALSE(ShadersFailed(host)) << host.error();
+    return false;
+  }
+  engine::RenderSettings& look = engine::RenderSettings::Current();
+  look = engine::RenderSettings{};
+  auto* eye = engine::GameObject::Create("Eye");
+  eye->AddComponent<engine::Camera>();
+  eye->transform()->SetPosition({0.f, 1.f, -2.f});
+  const engine::ProceduralTexture patterns[] = {
+      engine::ProceduralTexture::Checker, engine::ProceduralTexture::Stripes,
+      engine::ProceduralTexture::Noise, engine::ProceduralTexture::Planks};
+  for (int i = 0; i < 4; ++i) {
+    auto* box = engine::GameObject::Create("Box");
+    box->transform()->SetPosition({-3.f + 2.f * static_cast<float>(i), 0.f, 6.f});
+    box->AddComponent<engine::MeshRenderer>(
+        engine::PrimitiveKind::Box,
+        engine::Material::Surface({0.7f, 0.6f, 0.5f}, patterns[i], 0.25f, 0.8f));
+  }
+  auto* floor = engine::GameObject::Create("Floor");
+  floor->transform()->SetPosition({0.f, -1.f, 20.f});
+  floor->transform()->SetLocalScale({40.f, 0.1f, 40.f});
+  floor->AddComponent<engine::MeshRenderer>(
+      engine::PrimitiveKind::Box,
+      engine::Material::Surface({0.5f, 0.5f, 0.55f}, engine::ProceduralTexture::Checker, 1.f,
+                                0.5f));
+  host.renderer().AddUiDrawer([](engine::UiBatch& ui) {
+    ui.DrawRect({40.f, 40.f, 300.f, 120.f}, {0.1f, 0.1f, 0.1f, 0.6f});
+    ui.DrawText("破解目标 0/4", {60.f, 110.f}, 36.f, {1.f, 1.f, 1.f, 1.f});
+  });
+  host.Run(3);
+  width = host.drawableWidth();
+  height = host.drawableHeight();
+  const bool read = host.renderer().ReadPixels(width, height, rgba);
+  engine.Shutdown();
+  return read;
+}
+
+TEST(WindowHost, DesktopAndEsContextsDrawTheSamePicture) {
+  if (!engine::WindowHost::DisplayNamed()) GTEST_SKIP() << "no display";
+  testing_support::LogCapture quiet;
+  std::vector<std::uint8_t> desktop, es;
+  int w = 0, h = 0, esW = 0, esH = 0;
+  if (!RenderLitScene(false, desktop, w, h)) GTEST_SKIP() << "no desktop context";
+  if (!RenderLitScene(true, es, esW, esH)) GTEST_SKIP() << "no ES context";
+  ASSERT_EQ(w, esW);
+  ASSERT_EQ(h, esH);
+  ASSERT_EQ(desktop.size(), es.size());
+  long total = 0;
+  int farOff = 0;
+  for (std::size_t i = 0; i < desktop.size(); ++i) {
+    const int d = std::abs(int(desktop[i]) - int(es[i]));
+    total += d;
+    farOff += d > 24;
+  }
+  // Rounding in the rasteriser may differ by a step; a missing precision or a wrong pattern
+  // shows as whole regions off.
+  EXPECT_LT(double(total) / double(desktop.size()), 1.0);
+  EXPECT_LT(double(farOff) / double(desktop.size()), 0.002);
+  // Not two blank pictures: much of the frame differs from its first pixel (the sky or floor).
+  int unlike = 0;
+  for (std::size_t i = 0; i < desktop.size(); i += 4) {
+    unlike += std::abs(int(desktop[i]) - int(desktop[0])) +
+                  std::abs(int(desktop[i + 1]) - int(desktop[1])) >
+              30;
+  }
+  EXPECT_GT(unlike, w * h / 5);
 }
 
 }  // namespace
