@@ -286,6 +286,8 @@ int RunApplication(const Options& options, std::FILE* out) {
   EndOnStopSignal(engine, window, headless);
   if (!options.headless) window = OpenWindow(engine, options, out);
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
+  // In a window the clock keeps to the wall, so the platform may answer from its own thread.
+  if (window) UseThreadedPlatformServices();
   // The bot plays when asked, and for a player who asked for a window but could not have one,
   // so the run shows the game played. --headless runs otherwise keep nobody at the controls.
   const bool entersGame = (options.startRaid || options.startMenu) && options.replayFile.empty();

@@ -1,5 +1,6 @@
 #include "app/boot.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -16,8 +17,11 @@
 #include "game/resources/pool_manager.h"
 #include "game/resources/resource_load_manager.h"
 #include "game/save/player_save_data_manager.h"
+#include "game/services/account_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/deployment_settings.h"
+#include "game/services/local_game_platform.h"
+#include "game/services/platform_sdk_manager.h"
 #include "game/ui/menu/main_menu_scene.h"
 
 namespace app {
@@ -32,6 +36,7 @@ bool BuildBootScene(engine::Engine& engine) {
   if (engine::GameObject* analytics = engine::GameObject::Create("AnalyticsManager")) {
     analytics->AddComponent<game::AnalyticsManager>();
   }
+  AddPlatformServices(game::DeploymentSettings::Current());
   if (engine::GameObject* saves = engine::GameObject::Create("PlayerSaveDataManager")) {
     saves->AddComponent<game::PlayerSaveDataManager>();
   }
@@ -44,6 +49,45 @@ bool BuildBootScene(engine::Engine& engine) {
   // The login flow speaks before any menu exists, so the message line lives here.
   game::MainMenuScene::BuildMessageCanvas();
   return ready && deployed;
+}
+
+namespace {
+
+std::shared_ptr<game::LocalGamePlatform> MakeLocalPlatform(const game::DeploymentSettings& settings,
+                                                           game::ServiceWorker::Mode mode) {
+  game::LocalGamePlatform::Options options;
+  options.mode = mode;
+  options.stubLoginErrorCode = settings.stubLoginErrorCode;
+  options.stubComplianceCode = settings.stubComplianceCode;
+  return std::make_shared<game::LocalGamePlatform>(options);
+}
+
+void UsePlatform(const std::shared_ptr<game::IGamePlatform>& platform) {
+  if (game::AnalyticsManager* analytics = game::AnalyticsManager::Instance()) {
+    analytics->SetPlatform(platform);
+  }
+  if (game::PlatformSdkManager* sdk = game::PlatformSdkManager::Instance()) {
+    sdk->SetPlatform(platform);
+  }
+}
+
+}  // namespace
+
+void AddPlatformServices(const game::DeploymentSettings& settings) {
+  if (engine::GameObject* sdkObject = engine::GameObject::Create("PlatformSdkManager")) {
+    sdkObject->AddComponent<game::PlatformSdkManager>()->Configure(settings);
+  }
+  if (engine::GameObject* accountObject = engine::GameObject::Create("AccountManager")) {
+    accountObject->AddComponent<game::AccountManager>()->Configure(settings);
+  }
+  // Served inline until a window asks for the service thread: a headless run outpaces the wall
+  // clock, and an answer from another thread could then miss the login's deadline.
+  UsePlatform(MakeLocalPlatform(settings, game::ServiceWorker::Mode::Inline));
+}
+
+void UseThreadedPlatformServices() {
+  UsePlatform(
+      MakeLocalPlatform(game::DeploymentSettings::Current(), game::ServiceWorker::Mode::OwnThread));
 }
 
 bool LoadDeploymentSettings(const std::filesystem::path& dataFolder) {

@@ -39,7 +39,7 @@ std::string EventData::ToJsonText() const {
 }
 
 void AnalyticsManager::OnInit() {
-  if (!m_Platform) m_Platform = std::make_unique<LocalGamePlatform>();
+  if (!m_Platform) m_Platform = std::make_shared<LocalGamePlatform>();
 }
 
 void AnalyticsManager::Report(std::string_view eventId) {

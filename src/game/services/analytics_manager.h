@@ -43,22 +43,23 @@ class EventData {
 };
 
 /// The single entry point of analytics: turns an event's attributes into the properties text and
-/// hands both to the game platform. Owns the platform; a build without a platform SDK uses
+/// hands both to the game platform. A build without a platform SDK uses
 /// LocalGamePlatform.
 class AnalyticsManager final : public ManagerSingleton<AnalyticsManager> {
  public:
   void Report(std::string_view eventId);
   void Report(std::string_view eventId, const EventData& eventData);
 
-  /// Replaces the platform events go to; nullptr drops events until another is set.
-  void SetPlatform(std::unique_ptr<IGamePlatform> platform) { m_Platform = std::move(platform); }
+  /// Replaces the platform events go to; nullptr drops events until another is set. The
+  /// platform may be shared with the account services of the same SDK.
+  void SetPlatform(std::shared_ptr<IGamePlatform> platform) { m_Platform = std::move(platform); }
   IGamePlatform* Platform() const { return m_Platform.get(); }
 
  protected:
   void OnInit() override;
 
  private:
-  std::unique_ptr<IGamePlatform> m_Platform;
+  std::shared_ptr<IGamePlatform> m_Platform;
 };
 
 }  // namespace game
