@@ -115,6 +115,9 @@ void RendererGpu::BuildAtlasTexture() {
 
 void RendererGpu::ReserveFrameLists() {
   for (auto& list : instances) list.reserve(1024);
+  for (auto& list : instanceDepths) list.reserve(1024);
+  drawOrder.reserve(1024);
+  sorted.reserve(1024);
   additive.reserve(1024);
   alpha.reserve(4096);
   points.reserve(64);

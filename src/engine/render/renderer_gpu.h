@@ -57,6 +57,11 @@ struct RendererGpu {
   glm::mat4 viewProjection{1.f};      // of this frame's camera
 
   std::array<std::vector<MeshInstance>, kPrimitiveKindCount> instances;
+  /// Squared distance from the eye of each instance above, in the same order, for drawing
+  /// near to far; `sorted` is where a kind's list is rebuilt in that order.
+  std::array<std::vector<float>, kPrimitiveKindCount> instanceDepths;
+  std::vector<std::uint32_t> drawOrder;
+  std::vector<MeshInstance> sorted;
   std::vector<ParticleInstance> additive, alpha;
   std::vector<PointCandidate> points;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 #include <GL/glew.h>
 
@@ -67,19 +69,36 @@ MeshInstance MakeInstance(const glm::mat4& model, const Material& material) {
           {material.textureScale, material.textureStrength}};
 }
 
+// Beyond the end of the fog a surface is drawn in the fog's colour; where that is also the
+// sky's, nothing there can be seen and it need not be drawn at all.
+float CullDistance(const SceneView& view) {
+  const RenderSettings& look = view.settings;
+  const bool fogHidesAll = look.fog && look.fogColor == look.clearColor;
+  return fogHidesAll ? std::max(look.fogEnd, look.fogStart) : INFINITY;
+}
+
 // Files every primitive in view under its mesh, so each mesh is one instanced draw.
-void GatherVisibleMeshes(RendererGpu& g, const glm::mat4& viewProjection, RenderStats& stats) {
+void GatherVisibleMeshes(RendererGpu& g, const SceneView& view, RenderStats& stats) {
   for (auto& list : g.instances) list.clear();
-  const Frustum frustum = Frustum::FromViewProjection(viewProjection);
+  for (auto& list : g.instanceDepths) list.clear();
+  const Frustum frustum = Frustum::FromViewProjection(view.viewProjection);
+  const float cullDistance = CullDistance(view);
   auto add = [&](PrimitiveKind kind, const glm::mat4& model, const Material& material) {
     const float scale =
         std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                   glm::length(glm::vec3(model[2]))});
-    if (!frustum.IntersectsSphere(glm::vec3(model[3]), PrimitiveBoundingRadius(kind) * scale)) {
+    const glm::vec3 centre(model[3]);
+    const float radius = PrimitiveBoundingRadius(kind) * scale;
+    const glm::vec3 offset = centre - view.eye;
+    const float depthSquared = glm::dot(offset, offset);
+    const float reach = cullDistance + radius;
+    if (depthSquared > reach * reach || !frustum.IntersectsSphere(centre, radius)) {
       ++stats.culled;
       return;
     }
-    g.instances[static_cast<size_t>(kind)].push_back(MakeInstance(model, material));
+    const auto slot = static_cast<size_t>(kind);
+    g.instances[slot].push_back(MakeInstance(model, material));
+    g.instanceDepths[slot].push_back(depthSquared);
   };
   for (const MeshRenderer* renderer : RenderRegistry::List<MeshRenderer>())
     add(renderer->kind(), renderer->transform()->localToWorldMatrix(), renderer->material());
@@ -92,6 +111,24 @@ void GatherVisibleMeshes(RendererGpu& g, const glm::mat4& viewProjection, Render
                         glm::scale(glm::mat4(1.f), part.scale);
       add(part.kind, world * local, part.material);
     }
+  }
+}
+
+// Near to far within each mesh, so the depth test throws away hidden fragments before they
+// are shaded: on a phone's few cores shading the whole screen several times over is the
+// dearest part of a frame.
+void SortNearToFar(RendererGpu& g) {
+  for (size_t k = 0; k < g.instances.size(); ++k) {
+    std::vector<MeshInstance>& list = g.instances[k];
+    if (list.size() < 2) continue;
+    const std::vector<float>& depth = g.instanceDepths[k];
+    g.drawOrder.resize(list.size());
+    for (std::uint32_t i = 0; i < g.drawOrder.size(); ++i) g.drawOrder[i] = i;
+    std::sort(g.drawOrder.begin(), g.drawOrder.end(),
+              [&depth](std::uint32_t a, std::uint32_t b) { return depth[a] < depth[b]; });
+    g.sorted.clear();
+    for (std::uint32_t i : g.drawOrder) g.sorted.push_back(list[i]);
+    list.swap(g.sorted);
   }
 }
 
@@ -246,7 +283,8 @@ void Renderer::DrawScene(int width, int height) {
   const SceneView view = MakeSceneView(*camera, width, height);
   g.viewProjection = view.viewProjection;
 
-  GatherVisibleMeshes(g, view.viewProjection, m_Stats);
+  GatherVisibleMeshes(g, view, m_Stats);
+  SortNearToFar(g);
   const SceneLights lights = GatherLights(g, view.eye);
   m_Stats.pointLights = lights.pointCount;
   DrawLitMeshes(g, view, lights, m_Stats);

@@ -111,6 +111,37 @@ TEST_P(WindowHostContext, RendersTheSceneTheRightWayRoundAndSavesIt) {
   engine.Shutdown();
 }
 
+// Past the end of the fog a surface takes the fog's colour; only where that matches the sky
+// may it be left undrawn.
+TEST(WindowHost, SurfacesBeyondTheFogAreSkippedOnlyWhereTheyCannotShow) {
+  if (!engine::WindowHost::DisplayNamed()) GTEST_SKIP() << "no display";
+  testing_support::LogCapture quiet;
+  engine::Engine engine;
+  engine::WindowHost host(engine);
+  if (!host.Open(Settings(false))) GTEST_SKIP() << host.error();
+  engine::RenderSettings& look = engine::RenderSettings::Current();
+  look = engine::RenderSettings{};
+  look.fogStart = 10.f;
+  look.fogEnd = 50.f;
+  engine::GameObject::Create("Eye")->AddComponent<engine::Camera>();
+  for (float z : {20.f, 49.f, 80.f, 200.f}) {
+    auto* box = engine::GameObject::Create("Box");
+    box->transform()->SetPosition({0.f, 0.f, z});
+    box->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box, engine::Material{});
+  }
+  host.Run(1);
+  EXPECT_EQ(host.renderer().stats().meshInstances, 2);
+  look.fogColor = {1.f, 0.f, 0.f};  // a red haze against a blue sky shows every silhouette
+  host.Run(1);
+  EXPECT_EQ(host.renderer().stats().meshInstances, 4);
+  look.fogColor = look.clearColor;
+  look.fog = false;
+  host.Run(1);
+  EXPECT_EQ(host.renderer().stats().meshInstances, 4);
+  look = engine::RenderSettings{};
+  engine.Shutdown();
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowHostContext, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& context) {
                            return context.param ? std::string("GlEs30") : std::string("Gl33Core");
