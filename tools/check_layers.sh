@@ -145,7 +145,8 @@ named_exception() {
       "game/resources/placeholder_prefabs.cpp game/player/ammo_casing.h" | \
       "game/resources/placeholder_prefabs.cpp game/player/casing_dropper.h" | \
       "game/resources/placeholder_prefabs.cpp game/player/mag_rest_casing.h") return 0 ;;
-    "game/"*" game/services/analytics_manager.h" | "game/"*" game/services/event_id_define.h") return 0 ;;
+    "game/"*" game/services/analytics_manager.h" | "game/"*" game/services/event_id_define.h" | \
+      "game/"*" game/services/ads_manager.h") return 0 ;;
     "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"* | \
       "game/raid/raid_controls_"*" game/player/"*) return 0 ;;
   esac

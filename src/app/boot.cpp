@@ -18,6 +18,7 @@
 #include "game/resources/resource_load_manager.h"
 #include "game/save/player_save_data_manager.h"
 #include "game/services/account_manager.h"
+#include "game/services/ads_services.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/deployment_settings.h"
 #include "game/services/local_game_platform.h"
@@ -37,6 +38,8 @@ bool BuildBootScene(engine::Engine& engine) {
     analytics->AddComponent<game::AnalyticsManager>();
   }
   AddPlatformServices(game::DeploymentSettings::Current());
+  // Any scene may ask for an advert, so the advert services live as long as the application.
+  game::CreateAdsServices(game::DeploymentSettings::Current());
   if (engine::GameObject* saves = engine::GameObject::Create("PlayerSaveDataManager")) {
     saves->AddComponent<game::PlayerSaveDataManager>();
   }
