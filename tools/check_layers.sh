@@ -126,6 +126,11 @@ named_exception() {
       "game/enemies/level_enemies.cpp game/resources/resource_load_manager.h") return 0 ;;
     # The brain asks the battle manager whether its target is dead, as the design names.
     "game/enemies/enemy_brain.cpp game/entities/battle_command_manager.h") return 0 ;;
+    # The menu's storage lists take their cells from the pools, and the store reads the item
+    # registry and loads its row asset, as the design names.
+    "game/ui/menu/item_grid_bar_main_menu.cpp game/resources/pool_manager.h" | \
+      "game/ui/menu/store_bar_content.cpp game/items/item_manager.h" | \
+      "game/ui/menu/store_bar_content.cpp game/resources/resource_load_manager.h") return 0 ;;
     # Dropped items are laid out from the pools, as the design names.
     "game/raid/scene_prop_gen_manager.cpp game/resources/pool_manager.h") return 0 ;;
     # The sight pick reads the state of the crack target in sight and starts its crack, as the

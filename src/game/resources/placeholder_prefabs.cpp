@@ -273,6 +273,7 @@ void PooledEffect::OnRequested() {
 void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
   prefabs.Register("SfxUnit", BuildSoundUnit);
   prefabs.Register("AmmoCasing", BuildCasing);
+  // The menu registers its own storage cell and store row over these.
   for (const char* name :
        {"UI_ItemGrid", "UI_ItemStack", "UI_GunGrid", "UI_StoreGrid", "GunShowcase"}) {
     prefabs.Register(name, BuildPooledPlaceholder<>);

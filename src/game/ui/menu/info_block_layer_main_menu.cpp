@@ -14,6 +14,9 @@ void InfoBlockLayer_MainMenu::EventRegister() {
   BaseUIView::EventRegister();
   m_Hubs.Listen(UIMessageHub_MainMenu::ShowGridInfo,
                 {this, &InfoBlockLayer_MainMenu::OnShowGridInfo});
+  // The pop-up's own buttons close it too; the layer must not go on eating the next tap.
+  m_Hubs.Listen(UIMessageHub_MainMenu::HideGridInfo,
+                {this, &InfoBlockLayer_MainMenu::OnHideGridInfo});
 }
 
 void InfoBlockLayer_MainMenu::OnShowGridInfo(InventoryTypeE, ItemGrid_MainMenu*) {
@@ -21,7 +24,6 @@ void InfoBlockLayer_MainMenu::OnShowGridInfo(InventoryTypeE, ItemGrid_MainMenu*)
 }
 
 void InfoBlockLayer_MainMenu::OnPointerClick(engine::PointerEventData&) {
-  SetBlocking(false);
   UIMessageHub_MainMenu::HideGridInfo.Invoke();
 }
 

@@ -27,6 +27,7 @@ class InfoBlockLayer_MainMenu final : public BaseUIView, public engine::IPointer
 
  private:
   void OnShowGridInfo(InventoryTypeE type, ItemGrid_MainMenu* grid);
+  void OnHideGridInfo() { SetBlocking(false); }
   void SetBlocking(bool on);
 };
 

@@ -20,12 +20,16 @@
 #include "game/ui/menu/count_panel_main_menu.h"
 #include "game/ui/menu/global_message_canvas_main_menu.h"
 #include "game/ui/menu/info_block_layer_main_menu.h"
+#include "game/ui/menu/item_grid_main_menu.h"
 #include "game/ui/menu/map_select_tab_main_menu.h"
 #include "game/ui/menu/menu_background_main_menu.h"
 #include "game/ui/menu/menu_focus_navigator.h"
 #include "game/ui/menu/menu_widgets.h"
 #include "game/ui/menu/op_confirm_panel_mainmenu.h"
+#include "game/ui/menu/safe_area_adapter.h"
 #include "game/ui/menu/setting_panel.h"
+#include "game/ui/menu/storage_page_builder.h"
+#include "game/ui/menu/store_item_grid_main_menu.h"
 #include "game/ui/menu/tab_button_main_menu.h"
 #include "game/ui/menu/tab_content_main_menu.h"
 #include "game/ui/menu/tab_hub_main_menu.h"
@@ -212,8 +216,8 @@ void BuildMapPage(Transform& pages) {
 
 // A titled panel spanning `anchorMin`..`anchorMax` of its page, so the columns share any
 // screen's width rather than run off a narrow one.
-void BuildHeaderPanel(Transform& parent, const char* name, const char* title, glm::vec2 anchorMin,
-                      glm::vec2 anchorMax) {
+Transform* BuildHeaderPanel(Transform& parent, const char* name, const char* title,
+                            glm::vec2 anchorMin, glm::vec2 anchorMax) {
   engine::RectTransform* rect = MenuStretch(name, parent);
   rect->SetAnchors(anchorMin, anchorMax);
   MenuShape(*rect->gameObject(), engine::SpriteShape::RoundedRect, kMenuPanel, false);
@@ -222,14 +226,18 @@ void BuildHeaderPanel(Transform& parent, const char* name, const char* title, gl
   // The header runs the panel's width, inset from its edges.
   header->rectTransform()->SetAnchors({0.f, 1.f}, {1.f, 1.f});
   header->rectTransform()->SetSizeDelta({-40.f, 60.f});
+  return rect->transform();
 }
 
-void BuildStoragePage(Transform& pages) {
+void BuildStoragePage(Transform& pages, const StoragePageSettings& settings) {
   const Page page = BuildPage("Page_ItemStorage", pages, ContentTabE::ItemStorage);
-  BuildHeaderPanel(*page.content, "Warehouse", "仓库", {0.02f, 0.04f}, {0.32f, 0.96f});
-  BuildHeaderPanel(*page.content, "Backpack", "背包", {0.34f, 0.04f}, {0.64f, 0.96f});
-  BuildHeaderPanel(*page.content, "Store", "商店", {0.66f, 0.32f}, {0.98f, 0.96f});
-  BuildHeaderPanel(*page.content, "BackpackUpgrade", "背包升级", {0.66f, 0.04f}, {0.98f, 0.29f});
+  const StoragePageBuilder::Panels panels{
+      BuildHeaderPanel(*page.content, "Warehouse", "仓库", {0.02f, 0.04f}, {0.32f, 0.96f}),
+      BuildHeaderPanel(*page.content, "Backpack", "背包", {0.34f, 0.04f}, {0.64f, 0.96f}),
+      BuildHeaderPanel(*page.content, "Store", "商店", {0.66f, 0.36f}, {0.98f, 0.96f}),
+      BuildHeaderPanel(*page.content, "BackpackUpgrade", "背包升级", {0.66f, 0.04f},
+                       {0.98f, 0.34f})};
+  StoragePageBuilder::BuildPage(*page.view, panels, settings);
 }
 
 void BuildGunSmithPage(Transform& pages) {
@@ -309,32 +317,32 @@ OpConfirmPanel_Mainmenu* BuildConfirmPanel(Transform& canvas) {
   panel->descriptionText = Handle<engine::Text>::From(description);
   panel->anim = Handle<engine::CanvasGroup>::From(group);
   panel->dialogT = Handle<engine::RectTransform>::From(dialog);
-  const auto target = Handle<OpConfirmPanel_Mainmenu>::From(panel);
-  confirm->onClick.AddListener([target] {
-    if (OpConfirmPanel_Mainmenu* p = target.Get()) p->OnConfirmBtnPressed();
-  });
-  cancel->onClick.AddListener([target] {
-    if (OpConfirmPanel_Mainmenu* p = target.Get()) p->OnCancelBtnPressed();
-  });
+  OnClick(*confirm, panel, &OpConfirmPanel_Mainmenu::OnConfirmBtnPressed);
+  OnClick(*cancel, panel, &OpConfirmPanel_Mainmenu::OnCancelBtnPressed);
   return panel;
 }
 
 }  // namespace
 
-bool MainMenuScene::BuildMenuCanvas(GameObject& root, ContentTabE firstTab) {
+bool MainMenuScene::BuildMenuCanvas(GameObject& root, ContentTabE firstTab,
+                                    const StoragePageSettings& storage) {
   root.AddComponent<engine::RectTransform>();
   root.AddComponent<engine::Canvas>()->SetSortingOrder(kCanvasSortingOrder);
   if (engine::EventSystem::current() == nullptr) root.AddComponent<engine::EventSystem>();
   Transform& canvas = *root.transform();
   root.AddComponent<TabHub_MainMenu>()->defaultActiveTab = firstTab;
   BuildBackground(canvas);
-  engine::RectTransform* pages = MenuStretch("Pages", canvas);
+  // Everything that must stay reachable keeps clear of a notch; backdrops run on under it.
+  engine::RectTransform* safe = MenuStretch("SafeArea", canvas);
+  safe->gameObject()->AddComponent<SafeAreaAdapter>();
+  engine::RectTransform* pages = MenuStretch("Pages", *safe->transform());
   BuildMapPage(*pages->transform());
-  BuildStoragePage(*pages->transform());
+  BuildStoragePage(*pages->transform(), storage);
   BuildGunSmithPage(*pages->transform());
   BuildSettingPage(*pages->transform());
-  BuildTopBar(canvas);
+  BuildTopBar(*safe->transform());
   BuildInfoBlockLayer(canvas);
+  const StoragePageBuilder::Popups popups = StoragePageBuilder::BuildPopups(canvas);
   OpConfirmPanel_Mainmenu* confirm = BuildConfirmPanel(canvas);
 
   engine::RectTransform* frame =
@@ -351,6 +359,7 @@ bool MainMenuScene::BuildMenuCanvas(GameObject& root, ContentTabE firstTab) {
   navigator->AddDialog(confirm->panelRoot.Get(), [panel] {
     if (OpConfirmPanel_Mainmenu* p = panel.Get()) p->OnCancelBtnPressed();
   });
+  StoragePageBuilder::AddDialogs(popups, *navigator);
   return true;
 }
 
@@ -376,16 +385,21 @@ GameObject* MainMenuScene::BuildMessageCanvas() {
 }
 
 void MainMenuScene::Register(engine::PrefabRegistry& prefabs) {
+  prefabs.Register(std::string(ItemGrid_MainMenu::kPrefabName), &ItemGrid_MainMenu::Build);
+  prefabs.Register(std::string(StoreItemGrid_MainMenu::kPrefabName),
+                   &StoreItemGrid_MainMenu::Build);
   prefabs.Register(std::string(kCanvasPrefab), [](GameObject& root,
                                                   const engine::JsonValue& params) {
-    params.WarnUnknownKeys({"defaultActiveTab"});
+    params.WarnUnknownKeys(
+        {"defaultActiveTab", "itemGridRef", "storeGridAssetRef", "storeOrderList"});
     const std::string name = params.GetString("defaultActiveTab", "Map");
     const auto named = std::find_if(kTabs.begin(), kTabs.end(),
                                     [&name](const TabLabel& tab) { return name == tab.key; });
     if (named == kTabs.end()) {
       params["defaultActiveTab"].Warning("must be Map, ItemStorage, GunSmith or Setting; Map used");
     }
-    return BuildMenuCanvas(root, named != kTabs.end() ? named->tab : ContentTabE::Map);
+    return BuildMenuCanvas(root, named != kTabs.end() ? named->tab : ContentTabE::Map,
+                           StoragePageSettings::Read(params));
   });
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/ui/menu/menu_types.h"
+#include "game/ui/menu/storage_page_builder.h"
 
 namespace engine {
 class GameObject;
@@ -24,7 +25,8 @@ struct MainMenuScene {
   static void Register(engine::PrefabRegistry& prefabs);
   /// The menu's canvas with its pages, tabs, counters and dialog, built under `root`, opening
   /// on `firstTab`.
-  static bool BuildMenuCanvas(engine::GameObject& root, ContentTabE firstTab = ContentTabE::Map);
+  static bool BuildMenuCanvas(engine::GameObject& root, ContentTabE firstTab = ContentTabE::Map,
+                              const StoragePageSettings& storage = {});
   /// The floating message line, a canvas of its own in the active scene.
   static engine::GameObject* BuildMessageCanvas();
 };

@@ -155,7 +155,9 @@ void MenuFocusNavigator::Navigate(Move move) {
   }
   engine::Slider* slider = current->GetComponent<engine::Slider>();
   if (slider != nullptr && (move == Move::Left || move == Move::Right)) {
-    const float step = (slider->maxValue() - slider->minValue()) * kSliderStep;
+    float step = (slider->maxValue() - slider->minValue()) * kSliderStep;
+    // A count slider over a short range would round every step away and never move.
+    if (slider->wholeNumbers()) step = std::max(std::round(step), 1.f);
     const float before = slider->value();
     slider->SetValue(before + (move == Move::Right ? step : -step));
     if (slider->value() != before) slider->onValueChanged.Invoke(slider->value());

@@ -21,6 +21,17 @@ engine::Tween TweenFade(engine::Handle<engine::CanvasGroup> group, float alpha, 
       alpha, seconds);
 }
 
+engine::Tween FadePopup(engine::Handle<engine::CanvasGroup> group, bool shown, float seconds,
+                        engine::Handle<engine::Trackable> owner) {
+  if (engine::CanvasGroup* g = group.Get()) {
+    g->blocksRaycasts = shown;
+    g->interactable = shown;
+    if (seconds <= 0.f) g->alpha = shown ? 1.f : 0.f;
+  }
+  if (seconds <= 0.f) return engine::Tween();
+  return TweenFade(group, shown ? 1.f : 0.f, seconds).SetUpdate(true).SetTarget(owner);
+}
+
 engine::Tween TweenAnchorPos(engine::Handle<engine::RectTransform> rect, glm::vec2 to,
                              float seconds) {
   return engine::Tween::To(

@@ -28,6 +28,11 @@ engine::Tween TweenAnchorPos(engine::Handle<engine::RectTransform> rect, glm::ve
 engine::Tween TweenAnchorPosY(engine::Handle<engine::RectTransform> rect, float y, float seconds);
 engine::Tween TweenColor(engine::Handle<engine::Graphic> graphic, glm::vec4 to, float seconds);
 
+/// Shows or hides a pop-up: `group` catches input (or stops) at once and fades to opaque (or
+/// transparent) over `seconds`, unscaled, bound to `owner`. Without `seconds` it jumps there.
+engine::Tween FadePopup(engine::Handle<engine::CanvasGroup> group, bool shown, float seconds,
+                        engine::Handle<engine::Trackable> owner);
+
 /// The "Active" and "Inactive" looks of tabs and toggle buttons: `mark` lights up in the accent
 /// colour and `labels` turn from muted to accent, or back. Unscaled, bound to `owner`.
 engine::Sequence PlaySelectLook(engine::Handle<engine::Trackable> owner,

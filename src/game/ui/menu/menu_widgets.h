@@ -8,6 +8,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rich_text.h"
 
@@ -60,6 +61,14 @@ class CommonButton_MainMenu final : public engine::Component {
 engine::Button* MenuButton(const char* name, engine::Transform& parent, std::string_view label,
                            glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                            glm::vec4 color = kMenuButton);
+/// Runs `method` of `target` on each tap of `button`, for as long as the target lives.
+template <class T>
+void OnClick(engine::Button& button, T* target, void (T::*method)()) {
+  button.onClick.AddListener([handle = engine::Handle<T>::From(target), method] {
+    if (T* t = handle.Get()) (t->*method)();
+  });
+}
+
 /// A horizontal slider with a track, a fill and a round handle.
 engine::Slider* MenuSlider(const char* name, engine::Transform& parent, glm::vec2 anchor,
                            glm::vec2 position, glm::vec2 size);
