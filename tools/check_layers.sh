@@ -150,6 +150,11 @@ named_exception() {
       "game/resources/placeholder_prefabs.cpp game/player/ammo_casing.h" | \
       "game/resources/placeholder_prefabs.cpp game/player/casing_dropper.h" | \
       "game/resources/placeholder_prefabs.cpp game/player/mag_rest_casing.h") return 0 ;;
+    # The backpack screen takes its entries and gun slots from the pools, found by their
+    # catalogue names.
+    "game/ui/raid/item_scroll.cpp game/resources/pool_manager.h" | \
+      "game/ui/raid/gun_tab.cpp game/resources/pool_manager.h" | \
+      "game/ui/raid/backpack_widgets.cpp game/resources/resource_load_manager.h") return 0 ;;
     "game/"*" game/services/analytics_manager.h" | "game/"*" game/services/event_id_define.h" | \
       "game/"*" game/services/ads_manager.h") return 0 ;;
     "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"* | \

@@ -30,6 +30,7 @@
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
 #include "game/raid/scene_prop_gen_manager.h"
+#include "game/ui/raid/backpack_screen.h"
 #include "game/ui/raid/combat_hud.h"
 #include "game/ui/raid/combat_hud_tuning.h"
 #include "game/ui/raid/pickable_item_info.h"
@@ -114,6 +115,7 @@ engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout,
   RaidPanels::Build(*root->transform());
   RaidEndButtonsPlaceholder::Build(*root->transform());
   PickableItemInfo::Build(*root->transform());
+  BackpackScreen::Build();
   root->SetActive(true);
   return root;
 }
@@ -142,6 +144,7 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   CrackObj_Mission::Register(prefabs);
   ExtractionPoint_Mission::Register(prefabs);
   ScenePropGenManager::Register(prefabs);
+  BackpackScreen::Register(prefabs);
   prefabs.Register(
       std::string(kSpawnPrefab), [data](engine::GameObject& root, const engine::JsonValue&) {
         // Per-frame steps run in creation order: the controls first, so the input reads this
