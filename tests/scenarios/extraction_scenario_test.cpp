@@ -7,6 +7,8 @@
 // player confirms the pick, once the player's eye is within the pick reach; and every enemy that
 // sets upon the player is shot down by a damage record from the player, as a hit of the player's
 // gun would be, so the kill bounty comes through the battle manager.
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,12 +16,17 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/vec2.hpp>
 
 #include "app/application.h"
 #include "app/command_line.h"
 #include "engine/base/json.h"
+#include "engine/base/time.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/text.h"
 #include "game/core/hub_subscriptions.h"
+#include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/ingame_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/enemies/enemy_brain.h"
@@ -36,6 +43,11 @@ constexpr int kFrames = 4600;              // the settlement tap is at 4430, the
 constexpr int kSettlementTapFrame = 4430;  // down; up on the next frame
 constexpr float kLethalDamage = 1000.f;
 constexpr float kDeathIntoRetreat = 5.f;  // seconds
+constexpr int kProbeFrames = 700;
+constexpr int kMapTapFrame = 200;  // the menu is open and its first page has slid in         //
+                                   // long enough for the menu, a tap and the level to load
+// The map page's button in reference units (bottom-left origin), below the menu's top bar.
+constexpr glm::ivec2 kMapButton{960, 485};
 
 engine::Handle<engine::Transform> g_Player;
 bool g_KillDuringRetreat = false;
@@ -80,8 +92,61 @@ struct Raid {
   std::vector<std::string> settlements;  // the "#settlement" lines of analytics.jsonl
 };
 
+// The frame at which the level of the first raid became the active scene, in a short run of
+// `options` (-1 when no raid began).
+std::int64_t RaidBeganAt(app::Options options, const std::filesystem::path& dir) {
+  static std::int64_t s_Began;
+  static bool s_LevelAsked;
+  s_Began = -1;
+  s_LevelAsked = false;
+  options.frames = kProbeFrames;
+  options.dataDir = (dir / "probe").string();
+  options.reportFile.clear();
+  std::filesystem::remove_all(options.dataDir);
+  game::HubSubscriptions hooks;
+  hooks.Listen(game::GlobalMessageHub::RequestLoadLevel, [](int) { s_LevelAsked = true; });
+  hooks.Listen(game::GlobalMessageHub::OnSceneLoadComplete, [] {
+    if (s_LevelAsked && s_Began < 0) s_Began = engine::Time::frameCount();
+  });
+  int status = -1;
+  const std::string output = testing_support::RunAndCapture(options, status);
+  EXPECT_EQ(status, 0) << output;
+  return s_Began;
+}
+
+// `kReplay` with every frame moved on by `shift`, after `prefix`.
+void WriteShiftedReplay(const std::filesystem::path& to, const std::string& prefix,
+                        std::int64_t shift) {
+  std::ifstream in(kReplay);
+  std::ofstream out(to);
+  out << prefix;
+  const std::string key = "\"frame\":";
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) continue;
+    const std::size_t digits = at + key.size();
+    std::size_t end = digits;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+    const std::int64_t frame = std::stoll(line.substr(digits, end - digits)) + shift;
+    out << line.substr(0, digits) << frame << line.substr(end) << "\n";
+  }
+}
+
+std::string g_MenuCoinsShown;
+
+// The coins the menu's counter shows when the menu comes back after the raid.
+void OnSceneLoadComplete() {
+  const engine::GameObject* coins = engine::GameObject::Find("CoinPanel");
+  const engine::Transform* count = coins != nullptr ? coins->transform()->Find("Count") : nullptr;
+  const auto* text = count != nullptr ? count->gameObject()->GetComponent<engine::Text>() : nullptr;
+  if (text != nullptr) g_MenuCoinsShown = text->text();
+}
+
+// `mapTapFrame` 0: the raid starts straight away (--start-raid). Otherwise the run opens the
+// menu, a finger taps the map button at that frame, and the replay plays on from when that
+// raid began, as it would have from the start.
 void Play(Raid& raid, const std::string& name, const std::string& extraLines = {},
-          bool dieDuringRetreat = false) {
+          bool dieDuringRetreat = false, int mapTapFrame = 0) {
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -98,6 +163,26 @@ void Play(Raid& raid, const std::string& name, const std::string& extraLines = {
   options.dataDir = (dir / "data").string();
   options.replayFile = replay.string();
   options.reportFile = (dir / "report.json").string();
+  if (mapTapFrame > 0) {
+    const std::int64_t direct = RaidBeganAt(options, dir);
+    const std::string tap =
+        "{\"frame\":" + std::to_string(mapTapFrame) +
+        ",\"pointer\":0,\"phase\":\"down\",\"x\":" + std::to_string(kMapButton.x) +
+        ",\"y\":" + std::to_string(kMapButton.y) +
+        "}\n{\"frame\":" + std::to_string(mapTapFrame + 1) +
+        ",\"pointer\":0,\"phase\":\"up\",\"x\":" + std::to_string(kMapButton.x) +
+        ",\"y\":" + std::to_string(kMapButton.y) + "}\n";
+    replay = dir / "from_menu.jsonl";
+    std::ofstream(replay) << tap;
+    options.startRaid = false;
+    options.startMenu = true;
+    options.replayFile = replay.string();
+    const std::int64_t tapped = RaidBeganAt(options, dir);
+    ASSERT_GT(direct, 0);
+    ASSERT_GT(tapped, direct) << "the tap on the map button started no raid";
+    WriteShiftedReplay(replay, tap, tapped - direct);
+    options.frames = kFrames + (tapped - direct);
+  }
 
   g_Retreating = false;
   g_KillDuringRetreat = dieDuringRetreat;
@@ -107,6 +192,8 @@ void Play(Raid& raid, const std::string& name, const std::string& extraLines = {
                  [](engine::Handle<engine::Transform> player) { g_Player = player; });
     hooks.Listen(game::UIMessageHub_Ingame::SyncMissionNotifyState, &OnNotice);
     hooks.Listen(game::UIMessageHub_Ingame::OnRetreatProcessing, &OnRetreatProcessing);
+    hooks.Listen(game::GlobalMessageHub::OnSceneLoadComplete, &OnSceneLoadComplete);
+    g_MenuCoinsShown.clear();
     int status = -1;
     raid.output = testing_support::RunAndCapture(options, status);
     EXPECT_EQ(status, 0) << raid.output;
@@ -198,6 +285,15 @@ TEST(ExtractionScenario, ADoubleSettlementTapPaysOnce) {
   Raid raid;
   Play(raid, "exfil_extraction_double_tap", again);
   ExpectExtractedAndPaidOnce(raid);
+}
+
+TEST(ExtractionScenario, ARaidStartedFromTheMapPageSettlesBackIntoTheMenuWithItsCoins) {
+  Raid raid;
+  Play(raid, "exfil_extraction_from_menu", {}, false, kMapTapFrame);
+  ExpectExtractedAndPaidOnce(raid);
+  const int coins = raid.report.Root()["profile"].GetInt("coins", -1);
+  EXPECT_GT(coins, kFirstRunCoins);
+  EXPECT_EQ(g_MenuCoinsShown, std::to_string(coins)) << "the menu came back showing them";
 }
 
 TEST(ExtractionScenario, ADeathDuringTheRetreatPaysNothing) {
