@@ -120,6 +120,8 @@ named_exception() {
     # The level's gun prefab builds the player's gun, its model and its nodes.
     "game/resources/placeholder_prefabs.cpp game/player/gun_model_builder.h" | \
       "game/resources/placeholder_prefabs.cpp game/player/weapon_projectile.h") return 0 ;;
+    # The gunsmith's showcase loads each gun's model by its catalogue name when first shown.
+    "game/ui/menu/gun_show_case_main_menu.cpp game/resources/resource_load_manager.h") return 0 ;;
 
     # The level places its enemies from their pools, found by their catalogue names.
     "game/enemies/level_enemies.cpp game/resources/pool_manager.h" | \

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "engine/base/hex_color.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
+#include "engine/base/quat.h"
 
 namespace engine {
 namespace {
@@ -75,6 +77,24 @@ const ModelSocket* ModelAsset::FindSocket(std::string_view socketName) const {
     if (socket.name == socketName) return &socket;
   }
   return nullptr;
+}
+
+ModelAsset::Box ModelAsset::Bounds() const {
+  if (parts.empty()) return {};
+  Box box{glm::vec3(std::numeric_limits<float>::max()),
+          glm::vec3(std::numeric_limits<float>::lowest())};
+  for (const ModelPart& part : parts) {
+    const glm::vec3 half = PrimitiveHalfExtents(part.kind) * part.scale;
+    const glm::quat rotation = Quat::Euler(part.eulerDegrees);
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 sign{(corner & 1) != 0 ? 1.f : -1.f, (corner & 2) != 0 ? 1.f : -1.f,
+                           (corner & 4) != 0 ? 1.f : -1.f};
+      const glm::vec3 at = part.position + rotation * (half * sign);
+      box.min = glm::min(box.min, at);
+      box.max = glm::max(box.max, at);
+    }
+  }
+  return box;
 }
 
 std::shared_ptr<const ModelAsset> ModelLibrary::Parse(std::string_view json, std::string_view label,

@@ -39,6 +39,13 @@ struct ModelAsset {
 
   /// The socket of this name, or nullptr.
   const ModelSocket* FindSocket(std::string_view socketName) const;
+  /// The box around every part in the model's own space (metres); both corners at the origin
+  /// for a model without parts.
+  struct Box {
+    glm::vec3 min{0.f};
+    glm::vec3 max{0.f};
+  };
+  Box Bounds() const;
 };
 
 /// Composite models read from JSON files of the form

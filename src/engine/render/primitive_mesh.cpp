@@ -114,6 +114,20 @@ void AddDisc(MeshData& mesh, float y, float radius, float normalY) {
 
 }  // namespace
 
+glm::vec3 PrimitiveHalfExtents(PrimitiveKind kind) {
+  switch (kind) {
+    case PrimitiveKind::Box:
+    case PrimitiveKind::Sphere:
+      return glm::vec3(0.5f);
+    case PrimitiveKind::Capsule:
+    case PrimitiveKind::Cylinder:
+      return {0.5f, 1.f, 0.5f};
+    case PrimitiveKind::Plane:
+      return {5.f, 0.f, 5.f};
+  }
+  return glm::vec3(0.5f);
+}
+
 float PrimitiveBoundingRadius(PrimitiveKind kind) {
   switch (kind) {
     case PrimitiveKind::Box:

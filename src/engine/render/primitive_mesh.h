@@ -49,6 +49,8 @@ struct MeshData {
 
 /// Radius of the smallest origin-centred sphere holding the unscaled shape, in metres.
 float PrimitiveBoundingRadius(PrimitiveKind kind);
+/// Half the size of the box around the shape before scale (a Plane is flat in Y).
+glm::vec3 PrimitiveHalfExtents(PrimitiveKind kind);
 
 /// Fills `out` (cleared first) with the shape of `kind`.
 void BuildPrimitiveMesh(PrimitiveKind kind, MeshData& out);

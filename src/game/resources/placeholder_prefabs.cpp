@@ -274,8 +274,7 @@ void GamePrefabs::Register(engine::PrefabRegistry& prefabs) {
   prefabs.Register("SfxUnit", BuildSoundUnit);
   prefabs.Register("AmmoCasing", BuildCasing);
   // The menu registers its own storage cell and store row over these.
-  for (const char* name :
-       {"UI_ItemGrid", "UI_ItemStack", "UI_GunGrid", "UI_StoreGrid", "GunShowcase"}) {
+  for (const char* name : {"UI_ItemGrid", "UI_ItemStack", "UI_GunGrid", "UI_StoreGrid"}) {
     prefabs.Register(name, BuildPooledPlaceholder<>);
   }
   prefabs.Register("Gun", BuildGun);

@@ -38,6 +38,25 @@ TEST(ModelLibrary, ReadsPartsWithDefaultsForWhatIsLeftOut) {
   EXPECT_EQ(b.material.emissive, glm::vec3(0.f));
 }
 
+TEST(ModelLibrary, BoundsHoldEveryPartTurnedAndScaled) {
+  // A box turned a quarter about Y swaps its X and Z sizes; a cylinder stands 2 high.
+  auto model = engine::ModelLibrary::Parse(
+      R"({"parts": [
+            {"primitive": "box", "position": [1, 0, 0], "rotation": [0, 90, 0],
+             "scale": [2, 1, 0.5]},
+            {"primitive": "cylinder", "position": [0, 3, 0], "scale": [0.5, 0.5, 0.5]}]})",
+      "data/models/t.json", "t");
+  ASSERT_NE(model, nullptr);
+  const engine::ModelAsset::Box box = model->Bounds();
+  const glm::vec3 kMin{-0.25f, -0.5f, -1.f};
+  const glm::vec3 kMax{1.25f, 3.5f, 1.f};
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    EXPECT_NEAR(box.min[axis], kMin[axis], 1e-5f);
+    EXPECT_NEAR(box.max[axis], kMax[axis], 1e-5f);
+  }
+}
+
 TEST(ModelLibrary, BadPartsAreNamedAndSkipped) {
   struct Case {
     const char* part;

@@ -47,7 +47,7 @@ constexpr const char* kCatalogue = R"({"assets": [
    "source": {"factory": "AmmoCasing",
               "params": {"size": [0.012, 0.012, 0.03], "mass": 1, "suicideCountdown": 2}}},
   {"guid": "000000000000000000000000000000c2", "name": "Casing_Broken", "kind": "prefab",
-   "source": {"factory": "GunShowcase"}},
+   "source": {"factory": "SfxUnit"}},
   {"guid": "000000000000000000000000000000a1", "name": "SfxUnit", "kind": "prefab",
    "source": {"factory": "SfxUnit"}},
   {"guid": "000000000000000000000000000000b1", "name": "Sfx_Casing_1", "kind": "audio_clip",

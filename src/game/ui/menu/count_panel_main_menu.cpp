@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/ui_message_hub_main_menu.h"
+#include "game/ui/menu/menu_text_format.h"
 #include "game/ui/menu/menu_tweens.h"
 
 namespace game {
@@ -31,7 +32,7 @@ void CountPanel_MainMenu::Awake() {
 void CountPanel_MainMenu::OnCountChange(int change, int total) {
   engine::Text* op = opCountText.Get();
   if (op != nullptr) {
-    op->SetText(change > 0 ? "+" + std::to_string(change) : std::to_string(change));
+    op->SetText(MenuFormat(change > 0 ? "+{0}" : "{0}", {change}));
     op->color.a = 0.f;
   }
   if (engine::RectTransform* rect = opRectT.Get()) rect->SetAnchoredPosition(oriPos);
@@ -47,16 +48,7 @@ void CountPanel_MainMenu::OnCountChange(int change, int total) {
       .Append(TweenAnchorPos(opRectT, oriPos + glm::vec2(0.f, animOffset), kRiseSeconds)
                   .SetEase(engine::Ease::OutCirc))
       .Join(TweenColor(opGraphic, gone, kRiseSeconds))
-      .Insert(kRollDelaySeconds, engine::Tween::ToText(
-                                     [totalText]() -> std::string_view {
-                                       const engine::Text* t = totalText.Get();
-                                       return t != nullptr ? std::string_view(t->text())
-                                                           : std::string_view();
-                                     },
-                                     [totalText](std::string_view v) {
-                                       if (engine::Text* t = totalText.Get()) t->SetText(v);
-                                     },
-                                     std::to_string(total), kRollSeconds)
+      .Insert(kRollDelaySeconds, TweenText(totalText, std::to_string(total), kRollSeconds)
                                      .SetScramble(engine::ScrambleMode::Numerals, m_RollRng))
       .SetUpdate(true)
       .SetTarget(engine::Handle<engine::Trackable>::From(this));

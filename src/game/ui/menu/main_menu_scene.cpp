@@ -19,6 +19,9 @@
 #include "game/core/hubs/ui_message_hub_main_menu.h"
 #include "game/ui/menu/count_panel_main_menu.h"
 #include "game/ui/menu/global_message_canvas_main_menu.h"
+#include "game/ui/menu/gun_show_case_main_menu.h"
+#include "game/ui/menu/gun_smith_page_builder.h"
+#include "game/ui/menu/gun_smith_tab_content_main_menu.h"
 #include "game/ui/menu/info_block_layer_main_menu.h"
 #include "game/ui/menu/item_grid_main_menu.h"
 #include "game/ui/menu/map_select_tab_main_menu.h"
@@ -242,7 +245,9 @@ void BuildStoragePage(Transform& pages, const StoragePageSettings& settings) {
 
 void BuildGunSmithPage(Transform& pages) {
   const Page page = BuildPage("Page_GunSmith", pages, ContentTabE::GunSmith);
-  BuildHeaderPanel(*page.content, "GunList", "武器库", {0.02f, 0.04f}, {0.24f, 0.96f});
+  GunSmithTabContent_MainMenu* gunSmith = GunSmithPageBuilder::Build(*page.content);
+  page.view->uiContent = Handle<BaseUIContent>::From(gunSmith);
+  gunSmith->uiView = Handle<BaseUIView>::From(page.view);
 }
 
 void BuildSettingPage(Transform& pages) {
@@ -388,6 +393,7 @@ void MainMenuScene::Register(engine::PrefabRegistry& prefabs) {
   prefabs.Register(std::string(ItemGrid_MainMenu::kPrefabName), &ItemGrid_MainMenu::Build);
   prefabs.Register(std::string(StoreItemGrid_MainMenu::kPrefabName),
                    &StoreItemGrid_MainMenu::Build);
+  GunShowCase_mainMenu::Register(prefabs);
   prefabs.Register(std::string(kCanvasPrefab), [](GameObject& root,
                                                   const engine::JsonValue& params) {
     params.WarnUnknownKeys(

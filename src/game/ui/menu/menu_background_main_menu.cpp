@@ -14,7 +14,8 @@ void MenuBackGround_MainMenu::Awake() {
 }
 
 void MenuBackGround_MainMenu::ToggleBackGround(bool flag) {
-  if (flag == toggleFlag) return;
+  if (m_Toggled && flag == toggleFlag) return;
+  m_Toggled = true;
   toggleFlag = flag;
   const auto self = engine::Handle<engine::Trackable>::From(this);
   engine::TweenManager::Kill(self);

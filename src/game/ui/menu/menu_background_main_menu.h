@@ -26,6 +26,9 @@ class MenuBackGround_MainMenu final : public engine::Component {
 
  private:
   bool toggleFlag = false;
+  // The first toggle always applies: a menu that opens on the gunsmith must hide the picture,
+  // though the flag's start value already says "hidden".
+  bool m_Toggled = false;
   HubSubscriptions m_Hubs;
 };
 

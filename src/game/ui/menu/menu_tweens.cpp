@@ -71,6 +71,18 @@ engine::Tween TweenColor(engine::Handle<engine::Graphic> graphic, glm::vec4 to, 
       to, seconds);
 }
 
+engine::Tween TweenText(engine::Handle<engine::Text> label, std::string_view text, float seconds) {
+  return engine::Tween::ToText(
+      [label]() -> std::string_view {
+        const engine::Text* t = label.Get();
+        return t != nullptr ? std::string_view(t->text()) : std::string_view();
+      },
+      [label](std::string_view v) {
+        if (engine::Text* t = label.Get()) t->SetText(v);
+      },
+      text, seconds);
+}
+
 engine::Sequence PlaySelectLook(engine::Handle<engine::Trackable> owner,
                                 engine::Handle<engine::Image> mark,
                                 const std::vector<engine::Handle<engine::Text>>& labels,

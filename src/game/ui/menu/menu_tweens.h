@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -27,6 +28,8 @@ engine::Tween TweenAnchorPos(engine::Handle<engine::RectTransform> rect, glm::ve
                              float seconds);
 engine::Tween TweenAnchorPosY(engine::Handle<engine::RectTransform> rect, float y, float seconds);
 engine::Tween TweenColor(engine::Handle<engine::Graphic> graphic, glm::vec4 to, float seconds);
+/// Writes `text` into `label` over `seconds`, from whatever the label shows when it starts.
+engine::Tween TweenText(engine::Handle<engine::Text> label, std::string_view text, float seconds);
 
 /// Shows or hides a pop-up: `group` catches input (or stops) at once and fades to opaque (or
 /// transparent) over `seconds`, unscaled, bound to `owner`. Without `seconds` it jumps there.
