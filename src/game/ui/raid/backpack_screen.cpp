@@ -47,17 +47,19 @@ constexpr float kDropWidth = 360.f;
 constexpr float kListPadding = 20.f;
 constexpr float kListSpacing = 12.f;
 constexpr glm::vec2 kCloseSize{200.f, 84.f};
-constexpr glm::vec2 kCapacityBarSize{320.f, 14.f};
+constexpr glm::vec2 kCapacityBarSize{260.f, 12.f};
 constexpr glm::vec2 kDragIconSize{110.f, 110.f};
 constexpr glm::vec2 kDropCardSize{760.f, 440.f};
 constexpr glm::vec2 kDropSliderSize{600.f, 64.f};
 constexpr float kSliderTrackHeight = 14.f;
 constexpr float kSliderHandleSide = 44.f;
 constexpr glm::vec2 kDropButtonSize{240.f, 84.f};
-constexpr glm::vec4 kDimColour{0.f, 0.f, 0.f, 0.72f};
-constexpr glm::vec4 kListColour{0.03f, 0.04f, 0.05f, 0.85f};
-constexpr glm::vec4 kDropAreaColour{0.45f, 0.12f, 0.1f, 0.35f};
-constexpr glm::vec4 kDropHintColour{0.85f, 0.25f, 0.2f, 0.45f};
+// Colours blend in linear light, so a dim that must hide the raid's controls is nearly opaque.
+constexpr glm::vec4 kDimColour{0.01f, 0.012f, 0.015f, 0.96f};
+constexpr glm::vec4 kListColour{0.03f, 0.035f, 0.04f, 1.f};
+constexpr glm::vec4 kDropAreaColour{0.12f, 0.04f, 0.04f, 1.f};
+constexpr glm::vec4 kDropHintColour{0.5f, 0.1f, 0.08f, 1.f};
+constexpr glm::vec4 kDropLabelColour{1.f, 0.55f, 0.5f, 1.f};
 constexpr glm::vec4 kFrameColour{0.2f, 1.f, 0.867f, 0.35f};
 constexpr glm::vec4 kWeightIconColour{1.f, 1.f, 1.f, 1.f};
 
@@ -94,7 +96,7 @@ CapacityDisplay* BuildHeader(engine::Transform& body, BackpackUIOperator& screen
   capacityText->SetWrap(false);
   engine::Slider* bar =
       MakeProgressBar("CapacityBar", *header->transform(), {0.f, 0.5f},
-                      {200.f + kCapacityBarSize.x * 0.5f, -34.f}, kCapacityBarSize, kAccentColour);
+                      {256.f + kCapacityBarSize.x * 0.5f, -36.f}, kCapacityBarSize, kAccentColour);
   auto* capacity = header->gameObject()->AddComponent<CapacityDisplay>();
   capacity->text = engine::Handle<engine::Text>::From(capacityText);
   capacity->slider = engine::Handle<engine::Slider>::From(bar);
@@ -152,7 +154,8 @@ void BuildDropArea(engine::Transform& body, ItemScroll& list) {
   auto* hintGroup = hint->gameObject()->AddComponent<engine::CanvasGroup>();
   hintGroup->alpha = 0.f;
   hintGroup->blocksRaycasts = false;
-  AddText(*Stretch("Label", *area->transform()), 52.f, engine::TextAlignment::MiddleCenter)
+  AddText(*Stretch("Label", *area->transform()), 52.f, engine::TextAlignment::MiddleCenter,
+          kDropLabelColour)
       ->SetText(BackpackScreen::kDropAreaText);
   list.dropHint = engine::Handle<engine::CanvasGroup>::From(hintGroup);
 }

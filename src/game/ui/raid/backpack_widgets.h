@@ -16,8 +16,8 @@ class Transform;
 // Building blocks the backpack screen's pieces share.
 namespace game::backpack_widget {
 
-inline constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.07f, 0.9f};
-inline constexpr glm::vec4 kRowColour{0.12f, 0.13f, 0.15f, 0.95f};
+inline constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.07f, 1.f};
+inline constexpr glm::vec4 kRowColour{0.1f, 0.11f, 0.13f, 1.f};
 inline constexpr glm::vec4 kButtonColour{0.2f, 0.22f, 0.25f, 1.f};
 inline constexpr glm::vec4 kDropColour{0.55f, 0.16f, 0.14f, 1.f};
 inline constexpr glm::vec4 kConfirmColour{0.1f, 0.4f, 0.32f, 1.f};

@@ -92,7 +92,7 @@ bool ItemStack::Build(engine::GameObject& root, const engine::JsonValue& params)
   engine::Text* dropLabel = nullptr;
   engine::CanvasGroup* useGroup =
       ActionButton("UseButton", *row->transform(), -(kPadding * 1.5f + kActionSize.x + kActionGap),
-                   backpack_widget::kButtonColour, &use, &useLabel);
+                   backpack_widget::kConfirmColour, &use, &useLabel);
   engine::CanvasGroup* dropGroup = ActionButton("DropButton", *row->transform(), -kPadding * 1.5f,
                                                 backpack_widget::kDropColour, &drop, &dropLabel);
   dropLabel->SetText(kDropText);

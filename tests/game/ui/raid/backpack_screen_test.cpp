@@ -8,6 +8,7 @@
 
 #include "engine/input/input_event.h"
 #include "engine/input/input_system.h"
+#include "engine/input/screen_mapping.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -146,6 +147,11 @@ class BackpackScreenTest : public testing::Test {
   }
   game::ItemStack* Entry(std::size_t i) const {
     return i < list->curItemStacks.size() ? list->curItemStacks[i].Get() : nullptr;
+  }
+  static engine::Rect WorldRect(const char* name) {
+    const auto corners =
+        engine::GameObject::Find(name)->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return {{corners[0].x, corners[0].y}, {corners[2].x, corners[2].y}};
   }
   int Pack(ItemNameE name) const { return items->BackPack().CheckItemCount(name); }
   bool Locked() const { return player->GetComponent<game::PlayerInput>()->LockFlag(); }
@@ -350,6 +356,37 @@ TEST_F(BackpackScreenTest, TheKeyboardSelectsUsesAndDrops) {
   Press("a", true);
   EXPECT_FALSE(screen->OpenFlag()) << "A on the use button used the syringe";
   EXPECT_EQ(Pack(ItemNameE::Medic_SyringeN), 0);
+}
+
+// The screen fits every landscape screen from 4:3 to 21:9: its pieces stay on the screen, apart,
+// and the list shows at least five stacks.
+TEST_F(BackpackScreenTest, FitsFromFourByThreeToTwentyOneByNine) {
+  Open();
+  const glm::vec2 screens[] = {{1440, 1080}, {1920, 1080}, {2520, 1080}};
+  for (const glm::vec2& pixels : screens) {
+    SCOPED_TRACE(testing::Message() << pixels.x << "x" << pixels.y);
+    engine::ScreenMapping::SetPixelSize(pixels);
+    engine::ScreenMapping::SetSafeArea({0.f, 0.f}, pixels);
+    Tick(2);
+    const engine::Rect screenRect = WorldRect("BackpackCanvas");
+    std::vector<std::pair<std::string, engine::Rect>> pieces;
+    for (const char* name : {"Header", "GunTab", "ItemList", "DropArea"}) {
+      pieces.emplace_back(name, WorldRect(name));
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const engine::Rect& r = pieces[i].second;
+      EXPECT_TRUE(screenRect.Contains(r.min) && screenRect.Contains(r.max))
+          << pieces[i].first << " leaves the screen";
+      for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+        const engine::Rect& o = pieces[j].second;
+        const bool overlap = r.min.x < o.max.x - 0.01f && o.min.x < r.max.x - 0.01f &&
+                             r.min.y < o.max.y - 0.01f && o.min.y < r.max.y - 0.01f;
+        EXPECT_FALSE(overlap) << pieces[i].first << " covers " << pieces[j].first;
+      }
+    }
+    EXPECT_GE(pieces[2].second.height(), 5.f * 132.f);
+  }
+  engine::ScreenMapping::Reset();
 }
 
 // The item manager's answer replaced by one the test writes.
