@@ -24,6 +24,7 @@
 #include "game/services/local_game_platform.h"
 #include "game/services/platform_sdk_manager.h"
 #include "game/ui/menu/main_menu_scene.h"
+#include "game/ui/raid/congratulationa_canvas.h"
 
 namespace app {
 
@@ -121,6 +122,7 @@ bool AddResourceManagers(const std::filesystem::path& dataFolder) {
     // The level's spawn marker brings the player, its camera and the touch controls.
     ready = game::RaidScene::Register(loader->Catalog().prefabs(), dataFolder) && ready;
     game::MainMenuScene::Register(loader->Catalog().prefabs());
+    game::CongratulationaCanvas::Register(loader->Catalog().prefabs());
     if (engine::GameObject* poolsObject = engine::GameObject::Create("PoolManager")) {
       auto* pools = poolsObject->AddComponent<game::PoolManager>();
       int errors = 0;

@@ -29,6 +29,7 @@
 #include "game/raid/raid_scene.h"
 #include "game/resources/audio_manager.h"
 #include "game/services/json_text.h"
+#include "game/ui/raid/raid_screens.h"
 
 namespace app {
 namespace {
@@ -184,6 +185,20 @@ void AppendRaid(std::string& out, Numbers& numbers, const std::optional<game::Ra
   out += "\n  }";
 }
 
+// The raid's canvases open at exit, by name, and the world clock's scale: a run that ends
+// paused or in settlement shows a frozen world.
+void AppendScreens(std::string& out, Numbers& numbers) {
+  out += ",\n  \"timeScale\": " + numbers.Number("timeScale", engine::Time::timeScale());
+  std::vector<std::string_view> open;
+  game::RaidScreens::CollectOpen(open);
+  out += ",\n  \"screens\": [";
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (i > 0) out += ", ";
+    game::AppendJsonString(out, open[i]);
+  }
+  out += "]";
+}
+
 void AppendAudio(std::string& out) {
   const game::AudioManager* audio = game::AudioManager::Instance();
   if (audio == nullptr) {
@@ -285,6 +300,7 @@ std::string RunReport::ToJson(engine::Engine& engine, int* nonFinite) const {
   AppendBattle(out, m_Battle);
   AppendEnemies(out, numbers, m_Battle.kills);
   AppendRaid(out, numbers, m_EndedRaid);
+  AppendScreens(out, numbers);
   AppendAudio(out);
   if (!m_Raids.empty()) out += ",\n  \"raids\": " + m_Raids;
   out += "\n}\n";

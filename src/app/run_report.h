@@ -19,7 +19,8 @@ namespace app {
 /// scene active at each completed load, the loading-screen percentages in the order raised,
 /// the profile's coins, revive credits and backpack, the gun in hand, and the shots, hits,
 /// kills and kill bounty the hubs announced while it lived, every enemy in the raid with its
-/// brain's state, health, place and target, and the raid's mission as it stands or ended.
+/// brain's state, health, place and target, the raid's mission as it stands or ended, the world
+/// clock's scale and the raid canvases open.
 class RunReport {
  public:
   RunReport();

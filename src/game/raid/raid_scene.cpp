@@ -34,8 +34,8 @@
 #include "game/ui/raid/combat_hud.h"
 #include "game/ui/raid/combat_hud_tuning.h"
 #include "game/ui/raid/pickable_item_info.h"
-#include "game/ui/raid/raid_end_buttons_placeholder.h"
 #include "game/ui/raid/raid_panels.h"
+#include "game/ui/raid/raid_screens.h"
 
 namespace game {
 namespace {
@@ -113,7 +113,7 @@ engine::GameObject* RaidScene::BuildRaidCanvas(const RaidControlsLayout& layout,
   const CombatHud combat = CombatHud::Build(*root->transform(), hud);
   if (engine::GameObject* hudRoot = combat.root.Get()) hudRoot->transform()->SetAsFirstSibling();
   RaidPanels::Build(*root->transform());
-  RaidEndButtonsPlaceholder::Build(*root->transform());
+  RaidScreens::Build(*root->transform());
   PickableItemInfo::Build(*root->transform());
   BackpackScreen::Build();
   root->SetActive(true);

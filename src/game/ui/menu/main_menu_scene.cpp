@@ -13,9 +13,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "engine/ui/toggle.h"
 #include "game/core/hubs/ui_message_hub_main_menu.h"
 #include "game/ui/menu/count_panel_main_menu.h"
 #include "game/ui/menu/global_message_canvas_main_menu.h"
@@ -252,39 +250,9 @@ void BuildGunSmithPage(Transform& pages) {
 
 void BuildSettingPage(Transform& pages) {
   const Page page = BuildPage("Page_Setting", pages, ContentTabE::Setting);
-  engine::RectTransform* panelRect =
-      MenuRect("SettingPanel", *page.content, glm::vec2(0.5f), {0.f, 0.f}, {1100.f, 700.f});
-  Transform& panel = *panelRect->transform();
-  MenuShape(*panelRect->gameObject(), engine::SpriteShape::RoundedRect, kMenuPanel, false);
-  auto* settings = panelRect->gameObject()->AddComponent<SettingPanel>();
+  SettingPanel* settings = SettingPanel::Build(*page.content, kSettingRowHeight);
   page.view->uiContent = Handle<BaseUIContent>::From(settings);
   settings->uiView = Handle<BaseUIView>::From(page.view);
-
-  float y = 2.f * kSettingRowHeight;
-  const auto label = [&panel, &y](const char* text) {
-    MenuText("Label", panel, text, 40.f, glm::vec2(0.5f), {-300.f, y}, {360.f, 60.f},
-             Align::MiddleLeft);
-  };
-  label("声音");
-  settings->audioToggle = Handle<engine::Toggle>::From(
-      MenuToggle("AudioToggle", panel, glm::vec2(0.5f), {-60.f, y}, 64.f));
-  const std::array<std::pair<const char*, const char*>, 4> kSliders{{
-      {"音乐音量", "BgmSlider"},
-      {"音效音量", "SfxSlider"},
-      {"屏幕灵敏度", "ScreenSensitivitySlider"},
-      {"摇杆灵敏度", "HandleSensitivitySlider"},
-  }};
-  std::array<engine::Slider*, 4> sliders{};
-  for (std::size_t i = 0; i < kSliders.size(); ++i) {
-    y -= kSettingRowHeight;
-    label(kSliders[i].first);
-    sliders[i] = MenuSlider(kSliders[i].second, panel, glm::vec2(0.5f), {200.f, y}, {560.f, 60.f});
-  }
-  settings->bgmSlier = Handle<engine::Slider>::From(sliders[0]);
-  settings->sfxSlider = Handle<engine::Slider>::From(sliders[1]);
-  settings->screenSensitivitySlider = Handle<engine::Slider>::From(sliders[2]);
-  settings->handleSensitivitySlider = Handle<engine::Slider>::From(sliders[3]);
-  settings->BindControls();
 }
 
 // Over the pages and under the dialogs: item pop-ups open above it.

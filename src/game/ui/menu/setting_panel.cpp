@@ -1,12 +1,18 @@
 #include "game/ui/menu/setting_panel.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/setting_message_hub.h"
 #include "game/save/save_records.h"
+#include "game/ui/menu/menu_widgets.h"
 
 namespace game {
 namespace {
@@ -23,6 +29,43 @@ void Show(const engine::Handle<engine::Slider>& handle, float value) {
 }
 
 }  // namespace
+
+SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
+  constexpr int kRows = 5;
+  constexpr float kMargin = 150.f;  // interface units above and below the rows
+  engine::RectTransform* rect = MenuRect("SettingPanel", parent, glm::vec2(0.5f), {0.f, 0.f},
+                                         {kWidth, kRows * rowHeight + kMargin});
+  engine::Transform& panel = *rect->transform();
+  MenuShape(*rect->gameObject(), engine::SpriteShape::RoundedRect, kMenuPanel, false);
+  auto* settings = rect->gameObject()->AddComponent<SettingPanel>();
+
+  float y = 2.f * rowHeight;
+  const auto label = [&panel, &y](const char* text) {
+    MenuText("Label", panel, text, 40.f, glm::vec2(0.5f), {-300.f, y}, {360.f, 60.f},
+             engine::TextAlignment::MiddleLeft);
+  };
+  label("声音");
+  settings->audioToggle = engine::Handle<engine::Toggle>::From(
+      MenuToggle("AudioToggle", panel, glm::vec2(0.5f), {-60.f, y}, 64.f));
+  const std::array<std::pair<const char*, const char*>, 4> kSliders{{
+      {"音乐音量", "BgmSlider"},
+      {"音效音量", "SfxSlider"},
+      {"屏幕灵敏度", "ScreenSensitivitySlider"},
+      {"摇杆灵敏度", "HandleSensitivitySlider"},
+  }};
+  std::array<engine::Slider*, 4> sliders{};
+  for (std::size_t i = 0; i < kSliders.size(); ++i) {
+    y -= rowHeight;
+    label(kSliders[i].first);
+    sliders[i] = MenuSlider(kSliders[i].second, panel, glm::vec2(0.5f), {200.f, y}, {560.f, 60.f});
+  }
+  settings->bgmSlier = engine::Handle<engine::Slider>::From(sliders[0]);
+  settings->sfxSlider = engine::Handle<engine::Slider>::From(sliders[1]);
+  settings->screenSensitivitySlider = engine::Handle<engine::Slider>::From(sliders[2]);
+  settings->handleSensitivitySlider = engine::Handle<engine::Slider>::From(sliders[3]);
+  settings->BindControls();
+  return settings;
+}
 
 void SettingPanel::BindControls() {
   SetRange(bgmSlier, kMinVolume, kMaxVolume);

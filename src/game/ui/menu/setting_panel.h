@@ -6,6 +6,7 @@
 namespace engine {
 class Slider;
 class Toggle;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -20,6 +21,13 @@ class SettingPanel final : public BaseUIContent {
   static constexpr float kMinSensitivity = 0.2f;
   static constexpr float kMaxSensitivity = 1.2f;
 
+  static constexpr float kWidth = 1100.f;  // interface units
+
+  /// The panel with its switch and four sliders in rows `rowHeight` apart, centred in
+  /// `parent`, its controls bound. The menu's settings page and the raid's pause screen show
+  /// the same one.
+  static SettingPanel* Build(engine::Transform& parent, float rowHeight);
+
   engine::Handle<engine::Toggle> audioToggle;
   engine::Handle<engine::Slider> bgmSlier;
   engine::Handle<engine::Slider> sfxSlider;
@@ -28,7 +36,7 @@ class SettingPanel final : public BaseUIContent {
 
   void RefreshContent() override;
   /// The same for a panel shown outside the menu's pages (the raid's pause screen).
-  void ForceRefresh() { RefreshContent(); }
+  void ForceRefreshContent() { RefreshContent(); }
 
   void OnAudioToggleChange(bool value);
   void OnBgmVolumeChange(float value);

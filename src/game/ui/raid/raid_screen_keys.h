@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+
+namespace game {
+
+class ExitConfirmPanel;
+class PauseCanvas;
+
+/// The back key of the raid's screens (Escape, a gamepad's Start or B): it closes the exit
+/// question when that is up, else resumes a pause. It reads in the late step, after the
+/// player's input has read the frame, so the key that resumes is not read again as a fresh
+/// pause once the input unlocks, and the key that paused does not resume at once.
+class RaidScreenKeys final : public engine::Component {
+ public:
+  engine::Handle<PauseCanvas> pauseCanvas;
+  engine::Handle<ExitConfirmPanel> exitConfirm;
+
+  void Back();
+
+ protected:
+  void LateUpdate() override;
+};
+
+}  // namespace game
