@@ -32,8 +32,8 @@
 #include "game/enemies/enemy_brain.h"
 #include "game/enemies/enemy_entity.h"
 #include "game/enemies/enemy_roster.h"
-#include "game/items/item_types.h"
 #include "support/run_capture.h"
+#include "support/saved_backpack.h"
 
 namespace {
 
@@ -210,15 +210,7 @@ void Play(Raid& raid, const std::string& name, const std::string& extraLines = {
 
 // "AmmoPack_45ACP x60, Medic_SyringeN x1" from the saved backpack or the report's.
 std::string SavedBackpack(const Raid& raid) {
-  std::string text;
-  const engine::JsonValue list = raid.saved.Root()["backpackSaveData"]["ItemInsSaveDataList"];
-  for (std::size_t i = 0; i < list.Size(); ++i) {
-    const int item = list[i].GetInt("itemName", -1);
-    text += (text.empty() ? "" : ", ") +
-            std::string(game::ItemNameText(static_cast<game::ItemNameE>(item))) + " x" +
-            std::to_string(list[i].GetInt("itemCount", -1));
-  }
-  return text;
+  return testing_support::SavedBackpack(raid.saved);
 }
 
 std::string ReportedBackpack(const Raid& raid) {
