@@ -24,6 +24,7 @@
 #include "engine/input/input_system.h"
 #include "engine/loop/engine.h"
 #include "engine/nav/nav_world.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/platform/headless_host.h"
 #include "engine/platform/window_host.h"
 #include "engine/scene/game_object.h"
@@ -133,11 +134,29 @@ bool ChooseFolders(const Options& options, std::FILE* out) {
   return false;
 }
 
-// A stop signal ends the run at the tick after it arrives, whichever host runs it.
+// Whether the operating system said the app is being closed, for as long as a run listens.
+class TerminationWatch {
+ public:
+  TerminationWatch() { engine::AppLifecycle::Listen(this, &Note); }
+  ~TerminationWatch() { engine::AppLifecycle::Unlisten(this); }
+  TerminationWatch(const TerminationWatch&) = delete;
+  TerminationWatch& operator=(const TerminationWatch&) = delete;
+  bool terminating() const { return m_Terminating; }
+
+ private:
+  static void Note(void* self, engine::AppLifecycleEvent event) {
+    if (event == engine::AppLifecycleEvent::Terminating)
+      static_cast<TerminationWatch*>(self)->m_Terminating = true;
+  }
+  bool m_Terminating = false;
+};
+
+// A stop signal, or the system closing the app, ends the run at the tick after it arrives,
+// whichever host runs it; the normal exit then writes what is pending.
 void EndOnStopSignal(engine::Engine& engine, std::unique_ptr<engine::WindowHost>& window,
-                     engine::HeadlessHost& headless) {
-  engine.AddPhaseHook(engine::EnginePhase::Input, [&window, &headless] {
-    if (StopSignals::Received() == 0) return;
+                     engine::HeadlessHost& headless, const TerminationWatch& termination) {
+  engine.AddPhaseHook(engine::EnginePhase::Input, [&window, &headless, &termination] {
+    if (StopSignals::Received() == 0 && !termination.terminating()) return;
     if (window) {
       window->RequestClose();
     } else {
@@ -283,7 +302,8 @@ int RunApplication(const Options& options, std::FILE* out) {
 
   std::unique_ptr<engine::WindowHost> window;
   engine::HeadlessHost headless(engine);
-  EndOnStopSignal(engine, window, headless);
+  const TerminationWatch termination;
+  EndOnStopSignal(engine, window, headless, termination);
   if (!options.headless) window = OpenWindow(engine, options, out);
   if (window) mixer.OpenDevice();  // without a device it warns and plays silently
   // In a window the clock keeps to the wall, so the platform may answer from its own thread.

@@ -22,6 +22,7 @@
 #include "app/command_line.h"
 #include "engine/base/json.h"
 #include "engine/base/time.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/text.h"
@@ -53,6 +54,24 @@ engine::Handle<engine::Transform> g_Player;
 bool g_KillDuringRetreat = false;
 bool g_Retreating = false;
 
+// Reads the profile on disk at the moment the app goes to the background, after the game's own
+// listeners (it starts listening during the raid, long after they did).
+struct BackgroundWatch {
+  bool wanted = false;
+  bool listening = false;
+  std::filesystem::path statsFile;
+  int coinsOnDisk = -1;
+
+  static void Read(void* self, engine::AppLifecycleEvent event) {
+    if (event != engine::AppLifecycleEvent::Background) return;
+    auto& watch = *static_cast<BackgroundWatch*>(self);
+    engine::JsonDocument stats;
+    if (stats.Load(watch.statsFile, "PlayerStatsSaveData.json"))
+      watch.coinsOnDisk = stats.Root().GetInt("coins", -1);
+  }
+};
+BackgroundWatch g_Background;
+
 // The player shoots down whoever sets upon it.
 void DownTheAttackers() {
   std::vector<game::EnemyEntity*> enemies;
@@ -72,6 +91,9 @@ void OnNotice(game::MissionNotifyState, float) {
 
 void OnRetreatProcessing(float elapsed) {
   g_Retreating = true;
+  if (g_Background.wanted && !g_Background.listening) {
+    g_Background.listening = engine::AppLifecycle::Listen(&g_Background, &BackgroundWatch::Read);
+  }
   if (!g_KillDuringRetreat || elapsed < kDeathIntoRetreat) return;
   g_KillDuringRetreat = false;
   std::vector<game::EnemyEntity*> enemies;
@@ -186,6 +208,7 @@ void Play(Raid& raid, const std::string& name, const std::string& extraLines = {
 
   g_Retreating = false;
   g_KillDuringRetreat = dieDuringRetreat;
+  g_Background.statsFile = dir / "data" / "PlayerStatsSaveData.json";
   {
     game::HubSubscriptions hooks;
     hooks.Listen(game::IngameMessageHub::BroadcastPlayerTransform,
@@ -199,6 +222,8 @@ void Play(Raid& raid, const std::string& name, const std::string& extraLines = {
     EXPECT_EQ(status, 0) << raid.output;
   }
   g_Player = {};
+  engine::AppLifecycle::Unlisten(&g_Background);
+  g_Background.listening = false;
   EXPECT_TRUE(raid.report.Load(options.reportFile, "report.json"));
   EXPECT_TRUE(raid.saved.Load(dir / "data" / "ItemSaveData.json", "ItemSaveData.json"));
   std::ifstream analytics(dir / "data" / "analytics.jsonl");
@@ -286,6 +311,21 @@ TEST(ExtractionScenario, ARaidStartedFromTheMapPageSettlesBackIntoTheMenuWithIts
   const int coins = raid.report.Root()["profile"].GetInt("coins", -1);
   EXPECT_GT(coins, kFirstRunCoins);
   EXPECT_EQ(g_MenuCoinsShown, std::to_string(coins)) << "the menu came back showing them";
+}
+
+// A phone may end an app it sent to the background without another word: the settlement paid
+// in the tap just before must be on disk by then, not a moment later.
+TEST(ExtractionScenario, LeavingTheScreenRightAfterSettlementFindsTheCoinsAlreadySaved) {
+  const std::string frame = std::to_string(kSettlementTapFrame + 1);
+  g_Background.wanted = true;
+  g_Background.coinsOnDisk = -1;
+  Raid raid;
+  Play(raid, "exfil_extraction_background",
+       "{\"frame\":" + frame + ",\"app\":\"background\"}\n{\"frame\":" +
+           std::to_string(kSettlementTapFrame + 20) + ",\"app\":\"foreground\"}\n");
+  g_Background.wanted = false;
+  ExpectExtractedAndPaidOnce(raid);
+  EXPECT_EQ(g_Background.coinsOnDisk, raid.report.Root()["profile"].GetInt("coins", -2));
 }
 
 TEST(ExtractionScenario, ADeathDuringTheRetreatPaysNothing) {

@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/platform/app_lifecycle.h"
+
 namespace engine {
 
 /// Pointer id of the mouse when it drives the touch interface; fingers and replay pointers use
@@ -40,6 +42,7 @@ struct InputEvent {
     Touch,          // id, phase, position (pixels, top-left origin) - fingers
     GamepadAxis,    // name, value in [-1, 1]
     GamepadButton,  // name, down
+    App,            // app: the operating system's word on the app's life
   };
   Kind kind = Kind::Key;
   char name[kMaxNameBytes] = {};
@@ -53,6 +56,7 @@ struct InputEvent {
   // A replayed mouse has no cursor position of its own: its buttons act where the cursor is and
   // its motion moves the cursor by `delta` (outside mouse-look), instead of reading `position`.
   bool atCursor = false;
+  AppLifecycleEvent app = AppLifecycleEvent::Foreground;
 
   void SetName(std::string_view text) {
     const std::size_t n = text.size() < kMaxNameBytes - 1 ? text.size() : kMaxNameBytes - 1;

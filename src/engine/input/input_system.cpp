@@ -157,6 +157,9 @@ void InputSystem::Apply(const InputEvent& event) {
       if (index >= 0) SetButton(m_GamepadButtons[index], event.down);
       return;
     }
+    case InputEvent::Kind::App:
+      AppLifecycle::Raise(event.app);
+      return;
   }
 }
 

@@ -137,13 +137,23 @@ std::string ReadPointer(const Json& line, InputEvent& event) {
   return {};
 }
 
+std::string ReadApp(const Json& line, InputEvent& event) {
+  const Json& value = line.at("app");
+  const std::optional<AppLifecycleEvent> app =
+      value.is_string() ? AppLifecycleEventFromName(value.get<std::string>()) : std::nullopt;
+  if (!app) return "app: must be background, foreground, lowMemory or terminating" + Got(value);
+  event.kind = InputEvent::Kind::App;
+  event.app = *app;
+  return {};
+}
+
 // Fills `entry` from one parsed line, or returns the problem ("key: problem (got X)").
 // `unknown` receives the first key it does not know (usually a typo; warned, not refused).
 std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& unknown) {
   if (!line.is_object()) return "must be a JSON object" + Got(line);
-  static constexpr std::string_view kKnown[] = {"frame", "key",    "down",  "pointer",
-                                                "phase", "x",      "y",     "axis",
-                                                "value", "button", "mouse", "mouseMotion"};
+  static constexpr std::string_view kKnown[] = {"frame", "key",         "down", "pointer", "phase",
+                                                "x",     "y",           "axis", "value",   "button",
+                                                "mouse", "mouseMotion", "app"};
   for (const auto& [name, unused] : line.items()) {
     if (unknown.empty() &&
         std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
@@ -159,10 +169,11 @@ std::string ReadLine(const Json& line, ReplayScript::Entry& entry, std::string& 
 
   const int kinds = static_cast<int>(line.contains("key")) + line.contains("pointer") +
                     line.contains("axis") + line.contains("button") + line.contains("mouse") +
-                    line.contains("mouseMotion");
+                    line.contains("mouseMotion") + line.contains("app");
   if (kinds != 1) {
-    return "must have exactly one of key, pointer, axis, button, mouse or mouseMotion";
+    return "must have exactly one of key, pointer, axis, button, mouse, mouseMotion or app";
   }
+  if (line.contains("app")) return ReadApp(line, entry.event);
   if (line.contains("key")) return ReadKey(line, entry.event);
   if (line.contains("axis")) return ReadAxis(line, entry.event);
   if (line.contains("button")) return ReadButton(line, entry.event);

@@ -27,6 +27,7 @@ struct ReplayLoadResult {
 ///   {"frame":F,"button":"a","down":true}                   SDL controller button
 ///   {"frame":F,"mouse":"left","down":true}                 left, right or middle, at the cursor
 ///   {"frame":F,"mouseMotion":[DX,DY]}                      pixels of the reference screen, +Y down
+///   {"frame":F,"app":"background"}                         also foreground, lowMemory, terminating
 /// Blank lines are skipped. Any bad line refuses the whole script: a half-read replay would not
 /// reproduce the run it was recorded from.
 class ReplayScript {

@@ -111,6 +111,32 @@ bool TranslateSdlEvent(const SDL_Event& sdl, InputEvent& out) {
       out.down = sdl.type == SDL_CONTROLLERBUTTONDOWN;
       return true;
     }
+    // A phone's word on the app's life; on a desktop, hiding the window is the nearest thing.
+    case SDL_APP_WILLENTERBACKGROUND:
+      out.kind = InputEvent::Kind::App;
+      out.app = AppLifecycleEvent::Background;
+      return true;
+    case SDL_APP_DIDENTERFOREGROUND:
+      out.kind = InputEvent::Kind::App;
+      out.app = AppLifecycleEvent::Foreground;
+      return true;
+    case SDL_APP_LOWMEMORY:
+      out.kind = InputEvent::Kind::App;
+      out.app = AppLifecycleEvent::LowMemory;
+      return true;
+    case SDL_APP_TERMINATING:
+      out.kind = InputEvent::Kind::App;
+      out.app = AppLifecycleEvent::Terminating;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (sdl.window.event != SDL_WINDOWEVENT_MINIMIZED &&
+          sdl.window.event != SDL_WINDOWEVENT_RESTORED) {
+        return false;
+      }
+      out.kind = InputEvent::Kind::App;
+      out.app = sdl.window.event == SDL_WINDOWEVENT_MINIMIZED ? AppLifecycleEvent::Background
+                                                              : AppLifecycleEvent::Foreground;
+      return true;
     default:
       return false;
   }

@@ -9,6 +9,7 @@
 #include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/core/hubs/audio_message_hub.h"
@@ -93,6 +94,19 @@ RaidOutcome GameSequenceManager::Outcome() const {
   return outcome;
 }
 
+namespace {
+
+// Stands for whichever manager is registered when the system speaks; the pause goes through
+// the hub, so with no raid running nobody acts on it.
+char g_LifecycleToken;
+
+// A raid left running behind another app would be lost by the time the player is back.
+void PauseOnLeavingTheScreen(void*, engine::AppLifecycleEvent event) {
+  if (event == engine::AppLifecycleEvent::Background) IngameMessageHub::RequestPauseGame.Invoke();
+}
+
+}  // namespace
+
 void GameSequenceManager::OnInit() {
   // Only the registered manager runs the mission; a stray second one must not pay twice.
   if (Instance() != this) return;
@@ -118,6 +132,7 @@ void GameSequenceManager::OnInit() {
   hubs.Listen(Ui::RequestReviveByAd, {this, &M::OnPlayerReviveByAd});
   hubs.Answer(In::CheckIfAdReviveTimeRest, {this, &M::SendAdReviveRestTime});
   hubs.Answer(In::CheckIfCreditReviveTimeRest, {this, &M::SendCreditReviveRestTime});
+  engine::AppLifecycle::Listen(&g_LifecycleToken, &PauseOnLeavingTheScreen);
 }
 
 void GameSequenceManager::OnDestroyIns() {

@@ -1,5 +1,6 @@
 #include "game/resources/pool_manager.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "engine/assets/prefab_registry.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/scene/game_object.h"
 #include "game/resources/poolable_object.h"
 #include "game/resources/resource_load_manager.h"
@@ -167,7 +169,46 @@ void ObjectPool::DestroyPool() {
   engine::GameObject::Destroy(poolRoot.Get());
 }
 
+int ObjectPool::TrimIdle() {
+  int trimmed = 0;
+  // A refused (negative) advance count made no copies in advance and keeps none.
+  const auto keep = static_cast<std::size_t>(std::max(initCount, 0));
+  while (objStack.size() > keep) {
+    // The oldest idle copies sit at the bottom; the most recently used stay warm on top.
+    if (PoolableObject* po = objStack.front().Get()) engine::GameObject::Destroy(po->gameObject());
+    objStack.erase(objStack.begin());
+    ++trimmed;
+  }
+  return trimmed;
+}
+
 // --- PoolManager ------------------------------------------------------------------------------
+
+namespace {
+
+// Stands for whichever manager is registered when the system speaks.
+char g_LifecycleToken;
+
+void TrimOnLowMemory(void*, engine::AppLifecycleEvent event) {
+  PoolManager* manager = PoolManager::Instance();
+  if (event != engine::AppLifecycleEvent::LowMemory || manager == nullptr) return;
+  const int trimmed = manager->TrimIdlePools();
+  engine::Log::Infof("pools: memory is short; %d idle copies beyond the advance counts freed",
+                     trimmed);
+}
+
+}  // namespace
+
+void PoolManager::OnInit() {
+  PoolConfigInit();
+  engine::AppLifecycle::Listen(&g_LifecycleToken, &TrimOnLowMemory);
+}
+
+int PoolManager::TrimIdlePools() {
+  int trimmed = 0;
+  for (auto& [guid, pool] : poolDict) trimmed += pool->TrimIdle();
+  return trimmed;
+}
 
 void PoolManager::SetPoolAssetData(PoolAssetDataSO data) {
   poolAssetData = std::move(data);

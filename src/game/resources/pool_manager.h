@@ -76,6 +76,9 @@ class ObjectPool {
   void ReturnPool(PoolableObject* po);
   /// Destroys the idle copies and the pool's root with whatever is still under it.
   void DestroyPool();
+  /// Destroys the idle copies beyond the advance count, which a busy moment made and a later
+  /// one can make again; returns how many went.
+  int TrimIdle();
 
  private:
   std::string poolAssetGuid;
@@ -104,11 +107,13 @@ class PoolManager final : public ManagerSingleton<PoolManager> {
   void GenAllPool();
 
   const ObjectPool* FindPool(std::string_view assetGuid) const;
+  /// TrimIdle on every pool; returns the copies destroyed.
+  int TrimIdlePools();
   int PoolCount() const { return static_cast<int>(poolDict.size()); }
   engine::GameObject* PoolManagerRoot() const { return poolManagerRoot.Get(); }
 
  protected:
-  void OnInit() override { PoolConfigInit(); }
+  void OnInit() override;
   void OnDestroyIns() override;
 
  private:

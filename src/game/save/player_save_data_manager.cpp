@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/platform/app_lifecycle.h"
 #include "game/core/hubs/game_event_message_hub.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/setting_message_hub.h"
@@ -13,6 +14,24 @@
 #include "game/services/analytics_manager.h"
 
 namespace game {
+
+namespace {
+
+// Stands for whichever manager is registered when the system speaks.
+char g_LifecycleToken;
+
+// A phone may end an app in the background without another word, so what is waiting for its
+// moment is written now.
+void FlushOnLeavingTheScreen(void*, engine::AppLifecycleEvent event) {
+  PlayerSaveDataManager* manager = PlayerSaveDataManager::Instance();
+  if (manager == nullptr || (event != engine::AppLifecycleEvent::Background &&
+                             event != engine::AppLifecycleEvent::Terminating)) {
+    return;
+  }
+  manager->FlushPendingWrites();
+}
+
+}  // namespace
 
 void PlayerSaveDataManager::OnInit() {
   // Only the registered manager owns the profile; a stray second one must not load or write.
@@ -30,6 +49,7 @@ void PlayerSaveDataManager::OnInit() {
   EventRegister();
   LoadSavedData();
   CheckIfRookieCome();
+  engine::AppLifecycle::Listen(&g_LifecycleToken, &FlushOnLeavingTheScreen);
 }
 
 void PlayerSaveDataManager::OnDestroyIns() {

@@ -39,7 +39,7 @@ TEST(ReplayScript, RefusesBadLinesNamingFileLineAndProblem) {
       {"{\"frame\":1,\"pointer\":64,\"phase\":\"up\",\"x\":1,\"y\":2}",
        "run.jsonl:1: pointer: must be a whole number in [0, 63] (got 64)"},
       {"{\"frame\":1,\"key\":\"W\",\"pointer\":0,\"down\":true}",
-       "run.jsonl:1: must have exactly one of key, pointer, axis, button, mouse or mouseMotion"},
+       "run.jsonl:1: must have exactly one of key, pointer, axis, button, mouse, mouseMotion or app"},
       {"{\"frame\":1,\"axis\":\"leftx\",\"value\":1.5}",
        "run.jsonl:1: value: must be in [-1, 1] (got 1.5)"},
       {"{\"frame\":1,\"button\":\"z\",\"down\":true}",
@@ -55,10 +55,15 @@ TEST(ReplayScript, RefusesBadLinesNamingFileLineAndProblem) {
       {"{\"frame\":1,\"mouseMotion\":[\"3\",1]}",
        "run.jsonl:1: mouseMotion: must be [dx, dy] with numbers in [-10000, 10000] (got "
        "[\"3\",1])"},
+      {"{\"frame\":1,\"app\":\"asleep\"}",
+       "run.jsonl:1: app: must be background, foreground, lowMemory or terminating (got "
+       "\"asleep\")"},
+      {"{\"frame\":1,\"app\":3}",
+       "run.jsonl:1: app: must be background, foreground, lowMemory or terminating (got 3)"},
       {"[1,2]", "run.jsonl:1: must be a JSON object (got [1,2])"},
       {"{\"frame\":1,", "run.jsonl:1: not valid JSON"},
       {"\n\n{\"frame\":1}",
-       "run.jsonl:3: must have exactly one of key, pointer, axis, button, mouse or mouseMotion"},
+       "run.jsonl:3: must have exactly one of key, pointer, axis, button, mouse, mouseMotion or app"},
   };
   for (const BadLine& c : cases) {
     SCOPED_TRACE(c.text);
@@ -77,12 +82,13 @@ TEST(ReplayScript, ReadsEveryKindInFrameOrder) {
       "\n"
       "{\"frame\":3,\"key\":\"left shift\",\"down\":true}\n"
       "{\"frame\":5,\"axis\":\"lefty\",\"value\":-0.5}\n"
-      "{\"frame\":3,\"button\":\"a\",\"down\":false}\n",
+      "{\"frame\":3,\"button\":\"a\",\"down\":false}\n"
+      "{\"frame\":6,\"app\":\"background\"}\n",
       "run.jsonl");
   ASSERT_TRUE(result.ok) << result.message;
-  EXPECT_EQ(result.eventCount, 4);
+  EXPECT_EQ(result.eventCount, 5);
   const auto entries = script.entries();
-  ASSERT_EQ(entries.size(), 4u);
+  ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[0].frame, 3);
   EXPECT_EQ(entries[0].event.Name(), "Left Shift") << "key names are stored in SDL's spelling";
   EXPECT_EQ(entries[1].event.kind, InputEvent::Kind::GamepadButton);
@@ -90,7 +96,9 @@ TEST(ReplayScript, ReadsEveryKindInFrameOrder) {
   EXPECT_EQ(entries[2].event.id, 2);
   EXPECT_EQ(entries[2].event.position, glm::vec2(10.5f, -3.f));
   EXPECT_EQ(entries[3].event.value, -0.5f);
-  EXPECT_EQ(script.lastFrame(), 5);
+  EXPECT_EQ(entries[4].event.kind, InputEvent::Kind::App);
+  EXPECT_EQ(entries[4].event.app, engine::AppLifecycleEvent::Background);
+  EXPECT_EQ(script.lastFrame(), 6);
 }
 
 TEST(ReplayScript, WarnsAboutUnknownKeysButKeepsTheLine) {

@@ -1,11 +1,13 @@
 #include "game/resources/pool_manager.h"
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/loop/engine.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/scene/game_object.h"
 #include "game/resources/placeholder_prefabs.h"
 #include "game/resources/poolable_object.h"
@@ -101,6 +103,30 @@ TEST_F(Pools, RequestsGrowThePoolAndReturnsComeBackLastInFirstOut) {
   EXPECT_FALSE(po->gameObject()->activeSelf());
   EXPECT_EQ(po->transform()->parent(), Pool(kPlain)->PoolRootObject()->transform());
   EXPECT_EQ(pools->RequestFromPool(kPlain), po);
+}
+
+// When the system says memory is short, idle copies a busy moment made beyond the advance count
+// go; those in use and the advance count stay.
+TEST_F(Pools, LowMemoryFreesIdleCopiesBeyondTheAdvanceCount) {
+  pools->GenPoolByAssetList(*loader->FindAssetList("Group"));
+  std::vector<PoolableObject*> handedOut;
+  for (int i = 0; i < 14; ++i) handedOut.push_back(pools->RequestFromPool(kZero));
+  for (int i = 0; i < 13; ++i) handedOut[static_cast<size_t>(i)]->InitiativeReturn();
+  ASSERT_EQ(Pool(kZero)->IdleCount(), 13);
+  pools->RequestFromPool(kNegative)->InitiativeReturn();  // a refused count keeps no copies
+  const PoolableObject* stillOut = handedOut.back();
+  const PoolableObject* lastReturned = handedOut[12];
+
+  LogCapture log;
+  engine::AppLifecycle::Raise(engine::AppLifecycleEvent::LowMemory);
+  engine.Tick();  // destruction is deferred to the end of the frame
+  EXPECT_EQ(Pool(kZero)->IdleCount(), 10);
+  EXPECT_EQ(Pool(kNegative)->IdleCount(), 0);
+  EXPECT_TRUE(log.HasLineWith(engine::LogLevel::Info, {"pools", "4 idle copies"}));
+  EXPECT_TRUE(stillOut->gameObject()->activeSelf());
+  EXPECT_EQ(pools->RequestFromPool(kZero), lastReturned) << "the warm copy stays on top";
+  engine::AppLifecycle::Raise(engine::AppLifecycleEvent::Background);
+  EXPECT_EQ(Pool(kZero)->IdleCount(), 9) << "only low memory trims";
 }
 
 TEST_F(Pools, ReturningAnIdleObjectIsIgnoredSoItIsNeverHandedOutTwice) {
