@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "game/core/thread_util.h"
+#include "game/services/reward_ads_sdk.h"
 
 namespace game {
 
@@ -17,6 +18,11 @@ void AdsManager::Start() {
     return;
   }
   found->Init();
+}
+
+bool AdsManager::IsAdvertOnScreen() {
+  const RewardAdsSdk* sdk = RewardAdsSdk::Instance();
+  return sdk != nullptr && sdk->IsShowing();
 }
 
 IAdsInterface* AdsManager::ads() const {

@@ -31,6 +31,10 @@ class AdsManager final : public ManagerSingleton<AdsManager> {
   void LoadRewardVideo(AdsCallback loadCb);
   void LoadRewardVideo(const engine::Component& owner, AdsCallback loadCb);
 
+  /// True from a show until its answer has been given: screens below may ignore their keys
+  /// meanwhile, since the advert takes them.
+  static bool IsAdvertOnScreen();
+
   /// `callback` wrapped so that it runs only while `owner` lives.
   static AdsCallback BindToOwner(const engine::Component& owner, AdsCallback callback);
 

@@ -1,6 +1,7 @@
 #include "game/services/local_advert_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -10,10 +11,12 @@
 #include <glm/vec4.hpp>
 
 #include "engine/base/time.h"
+#include "engine/input/input_system.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -27,9 +30,21 @@ using engine::RectTransform;
 
 constexpr glm::vec2 kCloseButtonSize{180.f, 76.f};  // interface units
 constexpr float kEdgeMargin = 40.f;                  // interface units
+constexpr float kFocusRim = 4.f;                     // interface units
 constexpr float kProgressHeight = 10.f;              // interface units
-constexpr float kSweepWidth = 260.f;                 // interface units
-constexpr double kSweepPeriodSeconds = 3.0;          // one pass of the stand-in picture
+constexpr float kCountdownWidth = 400.f;             // interface units
+
+struct Light {
+  float diameter;  // interface units
+  glm::vec4 color;
+  double speedX, speedY;  // radians per second
+  double phase;           // radians
+};
+constexpr std::array<Light, LocalAdvertScreen::kLightCount> kLights{{
+    {760.f, {0.25f, 0.45f, 0.95f, 0.14f}, 0.31, 0.23, 0.0},
+    {560.f, {0.95f, 0.45f, 0.3f, 0.11f}, 0.19, 0.37, 2.1},
+    {440.f, {0.35f, 0.9f, 0.7f, 0.10f}, 0.43, 0.17, 4.2},
+}};
 
 RectTransform* Rect(const char* name, engine::Transform& parent, glm::vec2 anchor,
                     glm::vec2 position, glm::vec2 size) {
@@ -71,6 +86,15 @@ engine::Text* Label(const char* name, engine::Transform& parent, std::string_vie
   return label;
 }
 
+bool CloseAsked() {
+  const engine::InputSystem* input = engine::InputSystem::Current();
+  if (input == nullptr) return false;
+  for (const char* key : {"Return", "Keypad Enter", "Escape"}) {
+    if (input->GetKeyDown(key)) return true;
+  }
+  return input->GetGamepadButtonDown("a") || input->GetGamepadButtonDown("b");
+}
+
 std::string CountdownText(int seconds) { return std::to_string(seconds) + "秒后可获得奖励"; }
 
 }  // namespace
@@ -100,10 +124,14 @@ void LocalAdvertScreen::Build() {
 
   RectTransform* video = Stretch("Video", *panel->transform());
   Fill(*video->gameObject(), engine::SpriteShape::Rect, {0.07f, 0.09f, 0.15f, 1.f});
-  RectTransform* sweep = Stretch("Sweep", *video->transform());
-  sweep->SetSizeDelta({kSweepWidth, 0.f});
-  Fill(*sweep->gameObject(), engine::SpriteShape::Rect, {0.25f, 0.45f, 0.85f, 0.18f});
-  m_Sweep = engine::Handle<RectTransform>::From(sweep);
+  // Soft lights drift over the stand-in picture so it reads as a playing video.
+  for (std::size_t i = 0; i < kLights.size(); ++i) {
+    RectTransform* light = Rect("Light", *video->transform(), {0.5f, 0.5f}, {0.f, 0.f},
+                                glm::vec2(kLights[i].diameter));
+    light->SetPivot({0.5f, 0.5f});
+    Fill(*light->gameObject(), engine::SpriteShape::Circle, kLights[i].color);
+    m_Lights[i] = engine::Handle<RectTransform>::From(light);
+  }
   Label("Title", *video->transform(), "示例广告", 120.f, {0.5f, 0.5f}, {0.f, 60.f},
         {1400.f, 160.f});
   Label("Subtitle", *video->transform(), "观看完整视频即可获得奖励", 44.f, {0.5f, 0.5f},
@@ -131,10 +159,16 @@ void LocalAdvertScreen::Build() {
   tagFace->cornerRadius = 12.f;
   Label("Text", *tag->transform(), "广告", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {120.f, 60.f});
 
+  // A light rim marks the button as focused: Enter or the gamepad's A presses it.
+  RectTransform* rim = Rect("CloseFocus", *safe->transform(), {1.f, 1.f},
+                            {-kEdgeMargin + kFocusRim, -kEdgeMargin + kFocusRim},
+                            kCloseButtonSize + glm::vec2(2.f * kFocusRim));
+  Fill(*rim->gameObject(), engine::SpriteShape::RoundedRect, {1.f, 1.f, 1.f, 0.85f})
+      ->cornerRadius = 16.f + kFocusRim;
   RectTransform* close = Rect("Close", *safe->transform(), {1.f, 1.f},
                               {-kEdgeMargin, -kEdgeMargin}, kCloseButtonSize);
-  engine::Image* closeFace =
-      Fill(*close->gameObject(), engine::SpriteShape::RoundedRect, {0.f, 0.f, 0.f, 0.55f}, true);
+  engine::Image* closeFace = Fill(*close->gameObject(), engine::SpriteShape::RoundedRect,
+                                  {0.13f, 0.13f, 0.15f, 1.f}, true);
   closeFace->cornerRadius = 16.f;
   Label("Text", *close->transform(), "关闭", 38.f, {0.5f, 0.5f}, {0.f, 0.f}, kCloseButtonSize);
   auto* button = close->gameObject()->AddComponent<engine::Button>();
@@ -143,14 +177,14 @@ void LocalAdvertScreen::Build() {
   });
 
   RectTransform* countdown = Rect("Countdown", *safe->transform(), {1.f, 1.f},
-                                  {-kEdgeMargin - kCloseButtonSize.x - 24.f, -kEdgeMargin},
-                                  {520.f, kCloseButtonSize.y});
+                                  {-kEdgeMargin - kCloseButtonSize.x - 32.f, -kEdgeMargin},
+                                  {kCountdownWidth, kCloseButtonSize.y});
   engine::Image* countdownFace =
       Fill(*countdown->gameObject(), engine::SpriteShape::RoundedRect, {0.f, 0.f, 0.f, 0.55f});
   countdownFace->cornerRadius = 16.f;
   m_Countdown = engine::Handle<engine::Text>::From(Label(
       "Text", *countdown->transform(), "", 36.f, {0.5f, 0.5f}, {0.f, 0.f},
-      {520.f, kCloseButtonSize.y}));
+      {kCountdownWidth, kCloseButtonSize.y}));
 
   panel->gameObject()->SetActive(false);
 }
@@ -162,7 +196,13 @@ void LocalAdvertScreen::Update() {
     return;
   }
   feed->Advance(engine::Time::unscaledDeltaTime());
-  Refresh(feed->CurrentPlayback());
+  LocalAdvertPlayback playback = feed->CurrentPlayback();
+  // The close button is the advert's only control, so it holds the keyboard and gamepad focus.
+  if (playback.showing && CloseAsked()) {
+    feed->CloseAdvert();
+    playback = feed->CurrentPlayback();
+  }
+  Refresh(playback);
 }
 
 void LocalAdvertScreen::OnDestroy() {
@@ -174,7 +214,13 @@ void LocalAdvertScreen::OnDestroy() {
 void LocalAdvertScreen::Refresh(const LocalAdvertPlayback& playback) {
   GameObject* panel = m_Panel.Get();
   if (panel == nullptr) return;
-  if (panel->activeSelf() != playback.showing) panel->SetActive(playback.showing);
+  if (panel->activeSelf() != playback.showing) {
+    // The close button needs pointer dispatch even where no scene brought it.
+    if (playback.showing && engine::EventSystem::current() == nullptr) {
+      gameObject()->AddComponent<engine::EventSystem>();
+    }
+    panel->SetActive(playback.showing);
+  }
   if (!playback.showing) {
     m_ShownSeconds = -1;
     return;
@@ -193,12 +239,15 @@ void LocalAdvertScreen::Refresh(const LocalAdvertPlayback& playback) {
   if (RectTransform* fill = m_ProgressFill.Get()) {
     fill->SetAnchorMax({static_cast<float>(share), 1.f});
   }
-  if (RectTransform* sweep = m_Sweep.Get()) {
-    const double phase = std::fmod(engine::Time::unscaledTimeAsDouble(), kSweepPeriodSeconds) /
-                         kSweepPeriodSeconds;
-    // Anchored across the picture's width, whatever the screen's shape.
-    const float x = static_cast<float>(phase);
-    sweep->SetAnchors({x, 0.f}, {x, 1.f});
+  const double t = engine::Time::unscaledTimeAsDouble();
+  for (std::size_t i = 0; i < kLights.size(); ++i) {
+    RectTransform* light = m_Lights[i].Get();
+    if (light == nullptr) continue;
+    // Anchored by fractions of the picture, so the drift fills any screen shape.
+    const Light& path = kLights[i];
+    const glm::vec2 at{0.5f + 0.4f * static_cast<float>(std::sin(t * path.speedX + path.phase)),
+                       0.5f + 0.35f * static_cast<float>(std::cos(t * path.speedY + path.phase))};
+    light->SetAnchors(at, at);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,7 @@ class LocalAdvertFeed {
 class LocalAdvertScreen final : public engine::Component {
  public:
   static constexpr int kSortingOrder = 30000;  // above every game canvas
+  static constexpr std::size_t kLightCount = 3;
 
   /// Puts the window in the active scene, kept across scene loads.
   static engine::GameObject* Create(std::weak_ptr<LocalAdvertFeed> feed);
@@ -64,7 +67,7 @@ class LocalAdvertScreen final : public engine::Component {
   engine::Handle<engine::GameObject> m_Panel;
   engine::Handle<engine::Text> m_Countdown;
   engine::Handle<engine::RectTransform> m_ProgressFill;
-  engine::Handle<engine::RectTransform> m_Sweep;
+  std::array<engine::Handle<engine::RectTransform>, kLightCount> m_Lights;
   int m_ShownSeconds = -1;  // the countdown text on screen, so it is rebuilt once a second
 };
 

@@ -185,7 +185,9 @@ void Impl::Advance(double seconds) {
     m_Current->Tell(*this, &IRewardAdInteractionListener::OnRewardVerify, true, 1,
                     std::string("reward"), 0, 1.f);
     // Nobody can press close without a window.
-    if (engine::Renderer::Current() == nullptr) EndPlayback(false);
+    if (m_Options.closeWhenWatched.value_or(engine::Renderer::Current() == nullptr)) {
+      EndPlayback(false);
+    }
   }
 }
 

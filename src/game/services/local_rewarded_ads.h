@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/scene/handle.h"
 #include "game/services/deployment_settings.h"
@@ -29,6 +30,8 @@ class LocalRewardedAds final : public IRewardedAds {
     double loadSeconds = 0.8;        // unscaled seconds a load takes
     double videoSeconds = 15.0;      // unscaled seconds of playback that earn the reward
     double skipAfterSeconds = 4.0;   // when the Skip outcome closes the advert
+    /// Whether a watched advert closes by itself; unset: only when no window draws it.
+    std::optional<bool> closeWhenWatched;
     /// Puts the advert's window object in the boot scene at Init (when an engine is playing);
     /// it advances the service each frame. Without it the owner calls Advance.
     bool createScreen = true;

@@ -2,18 +2,27 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include "engine/base/time.h"
+#include "engine/input/input_system.h"
+#include "engine/input/screen_mapping.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/thread_util.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ads_services.h"
 #include "game/services/reward_ads_sdk.h"
+#include "support/ui_taps.h"
 
 namespace {
 
@@ -31,14 +40,19 @@ struct Answer {
 // A game booted with the advert services over the local service, run headless.
 class LocalAdvertGame {
  public:
-  explicit LocalAdvertGame(StubAdvertResult outcome) {
+  explicit LocalAdvertGame(StubAdvertResult outcome, LocalRewardedAds::Options options = {}) {
+    engine::ScreenMapping::Reset();
     game::ThreadUtil::CreateIns();
     game::DeploymentSettings settings;
     settings.rewardVideoAdId_Android = "slot";
-    settings.stubAdvertResult = outcome;
-    game::CreateAdsServices(settings);
+    options.outcome = outcome;
+    game::CreateAdsServices(settings, std::make_unique<LocalRewardedAds>(options));
     m_Engine.Tick();
   }
+  ~LocalAdvertGame() { engine::ScreenMapping::Reset(); }
+
+  void Tap(std::string_view name) { testing_support::TapWidget(m_Input, m_Engine, name); }
+  void PressKey(const char* key) { testing_support::PressKey(m_Input, m_Engine, key); }
 
   game::AdsCallback Into(std::optional<Answer>& answer) {
     return [&answer, main = m_Main](bool result, int code) {
@@ -63,6 +77,7 @@ class LocalAdvertGame {
 
  private:
   engine::Engine m_Engine;
+  engine::InputSystem m_Input{m_Engine};
   std::thread::id m_Main = std::this_thread::get_id();
 };
 
@@ -158,6 +173,64 @@ TEST(LocalRewardedAds, AnAdvertWhoseOwnerLeftMidwayAnswersNobodyAndTheNextOneWor
   game.ads().ShowRewardVideo(game.Into(answer));
   ASSERT_TRUE(game.TickUntil([&] { return answer.has_value(); }));
   EXPECT_TRUE(answer->result);
+}
+
+TEST(LocalRewardedAds, TheCloseButtonEndsTheAdvertEarnedOnlyOnceWatched) {
+  struct Case {
+    const char* name;
+    double closeAfter;  // unscaled seconds on screen
+    bool useKey;
+    bool result;
+  };
+  const Case cases[] = {
+      {"tapped midway", 5.0, false, false},
+      {"tapped once watched", kDefaults.videoSeconds + 1.0, false, true},
+      {"Enter once watched", kDefaults.videoSeconds + 1.0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalRewardedAds::Options options;
+    options.closeWhenWatched = false;  // as in a window: the player closes it
+    LocalAdvertGame game(StubAdvertResult::Success, options);
+    std::optional<Answer> answer;
+    game.ads().ShowRewardVideo(game.Into(answer));
+    ASSERT_TRUE(game.TickUntil([&] { return game.sdk().IsShowing(); }));
+    const double shown = engine::Time::unscaledTimeAsDouble();
+    ASSERT_TRUE(game.TickUntil(
+        [&] { return engine::Time::unscaledTimeAsDouble() - shown >= c.closeAfter; }));
+    EXPECT_FALSE(answer.has_value());  // a watched advert waits for its close
+    if (c.useKey) {
+      game.PressKey("Return");
+    } else {
+      game.Tap("Close");
+    }
+    ASSERT_TRUE(game.TickUntil([&] { return answer.has_value(); }, 10));
+    EXPECT_EQ(answer->result, c.result);
+  }
+}
+
+TEST(LocalRewardedAds, TheAdvertCoversTheScreenAndTakesItsTaps) {
+  LocalAdvertGame game(StubAdvertResult::Success);
+  engine::GameObject* below = engine::GameObject::Create("Below");
+  below->AddComponent<engine::EventSystem>();
+  below->AddComponent<engine::RectTransform>();
+  below->AddComponent<engine::Canvas>()->SetSortingOrder(1000);
+  engine::GameObject* buttonObject = engine::GameObject::Create("GameButton", below->transform());
+  buttonObject->AddComponent<engine::RectTransform>()->StretchToParent();
+  buttonObject->AddComponent<engine::Image>();
+  int taps = 0;
+  buttonObject->AddComponent<engine::Button>()->onClick.AddListener([&taps] { ++taps; });
+  game.Tap("GameButton");
+  ASSERT_EQ(taps, 1);
+
+  game.ads().ShowRewardVideo({});
+  ASSERT_TRUE(game.TickUntil([&] { return game.sdk().IsShowing(); }));
+  game.Tick();  // the window opens on the service's next step
+  game.Tap("GameButton");
+  EXPECT_EQ(taps, 1);
+  ASSERT_TRUE(game.TickUntil([&] { return !game.sdk().IsShowing(); }));
+  game.Tap("GameButton");
+  EXPECT_EQ(taps, 2);
 }
 
 }  // namespace

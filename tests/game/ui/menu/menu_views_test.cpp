@@ -22,6 +22,7 @@
 #include "game/ui/menu/main_menu_scene.h"
 #include "game/ui/menu/op_confirm_panel_mainmenu.h"
 #include "game/ui/menu/tab_toggle_group_main_menu.h"
+#include "support/ui_taps.h"
 
 namespace {
 
@@ -49,20 +50,7 @@ class MenuViews : public ::testing::Test {
   void Tick(int frames) {
     for (int i = 0; i < frames; ++i) m_Engine->Tick();
   }
-  void Tap(std::string_view name) {
-    const engine::GameObject* object = engine::GameObject::Find(name);
-    ASSERT_NE(object, nullptr) << name;
-    const auto corners = object->GetComponent<engine::RectTransform>()->GetWorldCorners();
-    const glm::vec2 at{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-    for (engine::PointerPhase phase : {engine::PointerPhase::Down, engine::PointerPhase::Up}) {
-      engine::InputEvent event;
-      event.kind = engine::InputEvent::Kind::Pointer;
-      event.phase = phase;
-      event.position = at;
-      m_Input->QueueEvent(event);
-      Tick(1);
-    }
-  }
+  void Tap(std::string_view name) { testing_support::TapWidget(*m_Input, *m_Engine, name); }
 
   std::unique_ptr<engine::Engine> m_Engine;
   std::unique_ptr<engine::InputSystem> m_Input;
