@@ -83,6 +83,8 @@ done < <(includes engine/scene)
 subsystem_of() {  # game/ui/raid/x.h -> ui/raid, game/items/x.h -> items
   local rest="${1#game/}"
   case "$rest" in
+    # The opening screens are the menu interface's first screens and share its widgets.
+    ui/opening/*) echo "ui/menu" ;;
     ui/*) rest="${rest#ui/}"; echo "ui/${rest%%/*}" ;;
     *) echo "${rest%%/*}" ;;
   esac

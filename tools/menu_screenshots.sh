@@ -19,7 +19,8 @@ for size in 1280x720 1024x768 2520x1080; do
     png="$out/menu_${page}_$size.png"
     # A screen larger than the window: a window as large as the screen is placed off its edge.
     xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
-      --data-dir "$scratch/profile" --window-size "$size" --frames 120 --screenshot "$png" \
+      --data-dir "$scratch/profile" --skip-opening --window-size "$size" --frames 120 \
+      --screenshot "$png" \
       >"$scratch/run.log" 2>&1 ||
       { echo "menu_screenshots: $page at $size failed:" >&2; cat "$scratch/run.log" >&2; exit 1; }
     echo "$png"
@@ -41,7 +42,8 @@ for shot in popup:145 dialog:200; do
   png="$out/menu_ItemStorage_${name}_1280x720.png"
   rm -rf "$scratch/profile"
   xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
-    --data-dir "$scratch/profile" --window-size 1280x720 --replay "$scratch/$name.jsonl" \
+    --data-dir "$scratch/profile" --skip-opening --window-size 1280x720 \
+    --replay "$scratch/$name.jsonl" \
     --frames "${shot##*:}" --screenshot "$png" >"$scratch/run.log" 2>&1 ||
     { echo "menu_screenshots: the storage $name failed:" >&2; cat "$scratch/run.log" >&2; exit 1; }
   echo "$png"

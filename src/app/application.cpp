@@ -13,6 +13,7 @@
 #include "app/hub_trace_file.h"
 #include "app/raid_start.h"
 #include "app/run_report.h"
+#include "app/startup_flow.h"
 #include "app/stop_signals.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/game_data_folder.h"
@@ -224,14 +225,23 @@ int RunWindowed(engine::WindowHost& window, const Options& options, std::FILE* o
   return 1;
 }
 
-// Opens the main menu as the title screen's tap would; false (said) on broken game data.
-bool StartMenu(std::FILE* out) {
+// Leads to the main menu: through the opening video and the title screen for the player's own
+// start, else at once as the title screen's tap would. False (said) on broken game data.
+bool StartMenu(const Options& options, bool nobodyAtTheControls, std::FILE* out) {
   const game::ResourceLoadManager* loader = game::ResourceLoadManager::Instance();
   if (loader == nullptr || !loader->CatalogReady()) {
     std::fprintf(out, "exfil: the menu cannot open: the game data has errors (see the log)\n");
     return false;
   }
-  game::GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
+  // The shortcuts into a raid or the menu skip the opening, the title and the loading screen.
+  if (!options.startMenu || options.startRaid || options.skipOpening) {
+    game::GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
+    return true;
+  }
+  if (!BuildStartupFlow(engine::AssetCatalog::DefaultDataFolder(), nobodyAtTheControls)) {
+    std::fprintf(out, "exfil: the opening screens have errors (see the log); opening the menu\n");
+    game::GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
+  }
   return true;
 }
 
@@ -331,8 +341,10 @@ int RunApplication(const Options& options, std::FILE* out) {
     engine.Shutdown();
     return 1;
   }
-  // The bot leads the way from the menu into each raid itself.
-  if ((options.startMenu || series) && !StartMenu(out)) {
+  // The bot leads the way from the menu into each raid itself. A replay holds its own taps
+  // through the opening; otherwise a run without a window has nobody to tap.
+  const bool nobodyAtTheControls = options.autoplay || (!window && options.replayFile.empty());
+  if ((options.startMenu || series) && !StartMenu(options, nobodyAtTheControls, out)) {
     engine.Shutdown();
     return 1;
   }

@@ -47,6 +47,7 @@ constexpr Flag kFlags[] = {
     {"-h", [](Options& o, bool&) { o.showHelp = true; }},
     {"--headless", [](Options& o, bool&) { o.headless = true; }},
     {"--start-raid", [](Options&, bool& raid) { raid = true; }},
+    {"--skip-opening", [](Options& o, bool&) { o.skipOpening = true; }},
     {"--gallery", [](Options& o, bool&) { o.gallery = true; }},
     {"--demo-yard", [](Options& o, bool&) { o.demoYard = true; }},
     {"--enemy-scenario", [](Options& o, bool&) { o.enemyScenario = true; }},
@@ -153,6 +154,7 @@ std::string_view HelpText() {
          "                    installed share/exfil/data, else the source tree's data/)\n"
          "  --screenshot FILE write a PNG of the last frame at exit (needs a window)\n"
          "  --start-raid      load the menu, then go straight into the raid\n"
+         "  --skip-opening    load the menu at once, without the opening video and the title\n"
          "  --gallery         show every interface widget, tweens and animated models\n"
          "  --demo-yard       show the renderer's demo yard (orbiting camera, no controls)\n"
          "  --enemy-scenario  put a zombie and a mercenary in front of the player in the raid\n"

@@ -19,6 +19,7 @@ struct Options {
   std::string gameDataDir;             // designer data; empty = found by the usual rule
   bool startMenu = true;               // the main menu, the player's own start
   bool startRaid = false;              // menu load, then straight into the level
+  bool skipOpening = false;            // the menu's load at once: no opening video, no title
   bool gallery = false;                // the interface gallery over the greybox level
   bool demoYard = false;               // the renderer's demo yard with an orbiting camera
   bool enemyScenario = false;          // a zombie and a mercenary in front of the raid's player
@@ -40,9 +41,10 @@ struct ParseResult {
 };
 
 /// Parses `args` (without the program name). Never throws; a bad or unknown flag gives a
-/// one-line error. Options change how the game runs, never what is played: a run opens the
-/// main menu (the title screen comes later), --start-raid and --enemy-scenario go straight
-/// into a raid, and --gallery and --demo-yard name scenes of their own.
+/// one-line error. Options change how the game runs, never what is played: a run opens with
+/// the opening video and the title screen, then the main menu (--skip-opening goes to the menu
+/// at once), --start-raid and --enemy-scenario go straight into a raid, and --gallery and
+/// --demo-yard name scenes of their own.
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args);
 
 /// The text printed by --help.

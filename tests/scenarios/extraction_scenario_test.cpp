@@ -198,6 +198,7 @@ void Play(Raid& raid, const std::string& name, const std::string& extraLines = {
     std::ofstream(replay) << tap;
     options.startRaid = false;
     options.startMenu = true;
+    options.skipOpening = true;  // the replay taps the map, not the title
     options.replayFile = replay.string();
     const std::int64_t tapped = RaidBeganAt(options, dir);
     ASSERT_GT(direct, 0);
