@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui/menu/menu_focus_navigator.h"
+#include "game/ui/raid/backpack_ui_operator.h"
 #include "game/ui/raid/death_canvas.h"
 #include "game/ui/raid/exit_confirm_panel.h"
 #include "game/ui/raid/global_message_canvas_ingame.h"
@@ -80,6 +81,10 @@ void RaidScreens::CollectOpen(std::vector<std::string_view>& names) {
   if (IsOpen<ExitConfirmPanel>("ExitConfirmPanel",
                                [](const ExitConfirmPanel& s) { return s.ToggleFlag(); })) {
     names.push_back("ExitConfirmPanel");
+  }
+  if (IsOpen<BackpackUIOperator>("BackpackCanvas",
+                                 [](const BackpackUIOperator& s) { return s.OpenFlag(); })) {
+    names.push_back("BackpackCanvas");
   }
   if (IsOpen<SettlementCanvas>("SettlementCanvas",
                                [](const SettlementCanvas& s) { return s.ToggleFlag(); })) {

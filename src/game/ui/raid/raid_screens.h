@@ -31,7 +31,7 @@ struct RaidScreens {
   static RaidScreens Build(engine::Transform& canvas);
 
   /// The names of the raid's canvases that are open now, in a fixed order: the death, pause,
-  /// exit and settlement screens and the retreat panel.
+  /// exit, backpack and settlement screens and the retreat panel.
   static void CollectOpen(std::vector<std::string_view>& names);
 };
 
