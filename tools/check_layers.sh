@@ -164,7 +164,7 @@ named_exception() {
     # The raid's pause screen embeds the menu's settings panel, and the raid's screens take the
     # menu's keyboard and gamepad focus, so both interfaces are driven alike.
     "game/ui/raid/pause_canvas.cpp game/ui/menu/setting_panel.h" | \
-      "game/ui/raid/raid_screens.cpp game/ui/menu/menu_focus_navigator.h") return 0 ;;
+      "game/ui/raid/raid_screen"*".cpp game/ui/menu/menu_focus_navigator.h") return 0 ;;
     "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"* | \
       "game/raid/raid_controls_"*" game/player/"*) return 0 ;;
   esac

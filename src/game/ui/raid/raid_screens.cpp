@@ -45,6 +45,11 @@ void BuildFocus(const RaidScreens& screens) {
   auto* keys = root->AddComponent<RaidScreenKeys>();
   keys->pauseCanvas = engine::Handle<PauseCanvas>::From(screens.pause);
   keys->exitConfirm = engine::Handle<ExitConfirmPanel>::From(screens.exitConfirm);
+  keys->deathCanvas = engine::Handle<DeathCanvas>::From(screens.death);
+  keys->navigator = engine::Handle<MenuFocusNavigator>::From(navigator);
+  keys->focusFrame = engine::Handle<engine::GameObject>::From(frame->gameObject());
+  // Asleep until a screen comes up.
+  navigator->SetEnabled(false);
   root->SetActive(true);
 }
 

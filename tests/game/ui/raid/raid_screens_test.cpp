@@ -22,6 +22,7 @@
 #include "game/core/hubs/input_message_hub.h"
 #include "game/raid/game_sequence_manager.h"
 #include "game/save/save_records.h"
+#include "game/ui/menu/menu_focus_navigator.h"
 #include "game/ui/raid/exit_confirm_panel.h"
 #include "game/ui/raid/pause_canvas.h"
 
@@ -122,6 +123,10 @@ TEST_F(RaidScreensTest, ThePauseButtonFreezesTheWorldAndResumeThawsIt) {
   Run(0.5f);
   EXPECT_FALSE(screens.pause->pauseRootGo.Get()->activeSelf());
   EXPECT_TRUE(Open().empty());
+  // In play the sticks and the d-pad are the player's: the screens' focus sleeps.
+  EXPECT_FALSE(engine::GameObject::Find("RaidScreenFocus")
+                   ->GetComponent<game::MenuFocusNavigator>()
+                   ->enabled());
 }
 
 TEST_F(RaidScreensTest, TheBackKeyClosesTheQuestionFirstThenResumesButNotInThePausingFrame) {
