@@ -19,10 +19,12 @@
 #include "engine/assets/game_data_folder.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/base/data_folder.h"
+#include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/base/prefs.h"
 #include "engine/base/time.h"
 #include "engine/input/input_system.h"
+#include "engine/input/screen_mapping.h"
 #include "engine/loop/engine.h"
 #include "engine/nav/nav_world.h"
 #include "engine/platform/app_lifecycle.h"
@@ -59,6 +61,24 @@ std::string InterfaceFont(const Options& options) {
   return engine::Prefs::Default().GetString("FontPath");
 }
 
+// The player's word on the screen, for where the display's own is missing or wrong: its density
+// ("ScreenDpi", dots per inch) and the pixels a notch or rounded corners hide ("SafeAreaInsets",
+// "left,top,right,bottom").
+void ReadScreenSettings(engine::WindowSettings& settings, std::FILE* out) {
+  engine::Prefs& prefs = engine::Prefs::Default();
+  settings.dotsPerInch = prefs.GetFloat("ScreenDpi", 0.f);
+  const std::string insets = prefs.GetString("SafeAreaInsets");
+  if (insets.empty()) return;
+  if (const std::optional<glm::vec4> parsed = engine::ScreenMapping::ParseInsets(insets)) {
+    settings.safeAreaInsets = *parsed;
+  } else {
+    std::fprintf(out,
+                 "exfil: prefs.json: SafeAreaInsets must be \"left,top,right,bottom\" in pixels "
+                 "(got \"%s\"); the whole screen is used\n",
+                 engine::QuotePrefix(insets).c_str());
+  }
+}
+
 // The window when one can be had; otherwise nullptr after saying why in one line.
 std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, const Options& options,
                                                std::FILE* out) {
@@ -74,6 +94,7 @@ std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, const Opt
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
   settings.gles = options.gles;
+  ReadScreenSettings(settings, out);
   if (!host->Open(settings)) {
     std::fprintf(out, "exfil: no window (%s); running headless\n", host->error().c_str());
     return nullptr;

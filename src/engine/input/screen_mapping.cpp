@@ -1,6 +1,7 @@
 #include "engine/input/screen_mapping.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include <glm/common.hpp>
@@ -10,8 +11,27 @@
 namespace engine {
 
 namespace {
+
 ScreenMapping s_Mapping;
+
+// Insets that would leave less than half the screen are no notch but a mistake in a setting:
+// that axis then stays whole, so the game stays usable.
+void ApplyInsets() {
+  const glm::vec2 size = s_Mapping.pixelSize;
+  const glm::vec4& inset = s_Mapping.safeAreaInsets;
+  glm::vec2 lo(inset.x, inset.w);
+  glm::vec2 hi(size.x - inset.z, size.y - inset.y);
+  for (int axis = 0; axis < 2; ++axis) {
+    if (hi[axis] - lo[axis] < size[axis] * 0.5f) {
+      lo[axis] = 0.f;
+      hi[axis] = size[axis];
+    }
+  }
+  s_Mapping.safeAreaMin = lo;
+  s_Mapping.safeAreaMax = hi;
 }
+
+}  // namespace
 
 float ScreenMapping::MatchScale(const glm::vec2& screen, const glm::vec2& reference, float match) {
   if (screen.x <= 0.f || screen.y <= 0.f || reference.x <= 0.f || reference.y <= 0.f) return 1.f;
@@ -49,9 +69,69 @@ void ScreenMapping::SetPixelSize(const glm::vec2& pixels) {
     return;
   }
   s_Mapping.pixelSize = pixels;
-  s_Mapping.safeAreaMin = glm::vec2(0.f);
-  s_Mapping.safeAreaMax = pixels;
+  ApplyInsets();
   ++s_Mapping.version;
+}
+
+void ScreenMapping::SetSafeAreaInsets(const glm::vec4& insets) {
+  const bool valid = std::isfinite(insets.x) && std::isfinite(insets.y) &&
+                     std::isfinite(insets.z) && std::isfinite(insets.w) && insets.x >= 0.f &&
+                     insets.y >= 0.f && insets.z >= 0.f && insets.w >= 0.f;
+  if (!valid) {
+    Log::Errorf("screen: safe-area insets must be pixels >= 0 (got %g, %g, %g, %g); kept none",
+                insets.x, insets.y, insets.z, insets.w);
+    return;
+  }
+  s_Mapping.safeAreaInsets = insets;
+  ApplyInsets();
+  ++s_Mapping.version;
+}
+
+std::optional<glm::vec4> ScreenMapping::ParseInsets(std::string_view text) {
+  constexpr float kMaxInset = 4096.f;
+  glm::vec4 insets(0.f);
+  for (int i = 0; i < 4; ++i) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    float value = 0.f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || !std::isfinite(value) || value < 0.f || value > kMaxInset) {
+      return std::nullopt;
+    }
+    insets[i] = value;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (i < 3) {
+      if (text.empty() || text.front() != ',') return std::nullopt;
+      text.remove_prefix(1);
+    }
+  }
+  if (!text.empty()) return std::nullopt;
+  return insets;
+}
+
+void ScreenMapping::SetDensity(float dotsPerInch) {
+  constexpr float kMillimetresPerInch = 25.4f;
+  // Beyond these no screen a thumb can use exists; a driver that says so is wrong.
+  constexpr float kMinDpi = 50.f, kMaxDpi = 2000.f;
+  const bool known = std::isfinite(dotsPerInch) && dotsPerInch >= kMinDpi && dotsPerInch <= kMaxDpi;
+  if (!known && dotsPerInch > 0.f) {
+    Log::Warningf("screen: a density of %g dots per inch is not believable; taken as unknown",
+                  dotsPerInch);
+  }
+  s_Mapping.pixelsPerMillimetre = known ? dotsPerInch / kMillimetresPerInch : 0.f;
+  ++s_Mapping.version;
+}
+
+void ScreenMapping::SetTouchScreen(bool touch) {
+  if (s_Mapping.touchScreen == touch) return;
+  s_Mapping.touchScreen = touch;
+  ++s_Mapping.version;
+}
+
+float ScreenMapping::MillimetresToReference(float millimetres, float fallback) const {
+  // A replay must land on the same widgets with the same gestures on any machine.
+  if (pixelsPerMillimetre <= 0.f || lockToReference) return fallback;
+  return millimetres * pixelsPerMillimetre / ScaleFactor();
 }
 
 void ScreenMapping::SetSafeArea(const glm::vec2& min, const glm::vec2& max) {

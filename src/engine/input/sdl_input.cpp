@@ -80,6 +80,8 @@ bool TranslateSdlEvent(const SDL_Event& sdl, InputEvent& out) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      // A finger seen is a touch screen, whatever the device list said at start.
+      if (sdl.type == SDL_FINGERDOWN) ScreenMapping::SetTouchScreen(true);
       const int slot = FingerSlot(sdl.tfinger.fingerId, sdl.type == SDL_FINGERDOWN);
       if (slot < 0) return false;
       if (sdl.type == SDL_FINGERUP) s_FingerUsed[slot] = false;

@@ -45,6 +45,19 @@ std::string NamedDisplay() {
   return "no variable";
 }
 
+// The density of the display the window is on, in drawable pixels per inch; 0 when the
+// driver does not know (SDL reports the display's own pixels, which a high-density window
+// multiplies).
+float DisplayDensity(SDL_Window* window) {
+  float horizontal = 0.f;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &horizontal, nullptr) != 0) return 0.f;
+  int points = 0, ignored = 0, pixels = 0;
+  SDL_GetWindowSize(window, &points, &ignored);
+  SDL_GL_GetDrawableSize(window, &pixels, &ignored);
+  return points > 0 ? horizontal * static_cast<float>(pixels) / static_cast<float>(points) : 0.f;
+}
+
 bool IsOverlayToggle(const SDL_Event& e) {
   return e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3;
 }
@@ -131,6 +144,10 @@ bool WindowHost::Open(const WindowSettings& settings) {
   }
   SDL_GL_GetDrawableSize(AsWindow(m_Window), &m_DrawableWidth, &m_DrawableHeight);
   ScreenMapping::SetPixelSize({m_DrawableWidth, m_DrawableHeight});
+  ScreenMapping::SetSafeAreaInsets(settings.safeAreaInsets);
+  ScreenMapping::SetDensity(settings.dotsPerInch > 0.f ? settings.dotsPerInch
+                                                       : DisplayDensity(AsWindow(m_Window)));
+  ScreenMapping::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
   m_MaxTicksPerFrame = settings.maxTicksPerFrame;
   m_Clock = std::make_unique<FixedStepClock>(m_Engine.fixedStep(), m_MaxTicksPerFrame);
   m_LastCounter = 0;

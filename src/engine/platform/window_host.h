@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <glm/vec4.hpp>
+
 #include "engine/platform/dev_overlay.h"
 #include "engine/platform/fixed_step_clock.h"
 #include "engine/platform/frame_pacer.h"
@@ -25,6 +27,8 @@ struct WindowSettings {
   int maxTicksPerFrame = 4;  // beyond this a stalled frame drops time
   std::string fontPath;      // empty = find WenQuanYi Micro Hei
   bool gles = false;         // an OpenGL ES 3.0 context, as a phone has, instead of GL 3.3 core
+  float dotsPerInch = 0.f;   // the screen's density when the display does not say; 0 = ask it
+  glm::vec4 safeAreaInsets{0.f};  // pixels kept clear at the left, top, right, bottom edges
 };
 
 /// The SDL2 window with an OpenGL 3.3 core context (or OpenGL ES 3.0 when asked). Each display frame it polls events into

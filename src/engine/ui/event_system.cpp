@@ -1,4 +1,5 @@
 #include "engine/ui/event_system.h"
+#include "engine/input/screen_mapping.h"
 
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
@@ -133,14 +134,18 @@ void EventSystem::Down(PointerState& state) {
                                          [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 }
 
+float EventSystem::EffectiveDragThreshold() const {
+  return ScreenMapping::Current().MillimetresToReference(dragThresholdMillimetres, dragThreshold);
+}
+
 void EventSystem::Move(PointerState& state) {
   PointerEventData& data = state.data;
   data.pointerCurrentRaycast = Handle<GameObject>::From(Raycast(data.position));
   if (!data.dragging) {
     GameObject* dragged = data.pointerDrag.Get();
     const glm::vec2 travel = data.position - data.pressPosition;
-    if (dragged == nullptr ||
-        travel.x * travel.x + travel.y * travel.y < dragThreshold * dragThreshold) {
+    const float threshold = EffectiveDragThreshold();
+    if (dragged == nullptr || travel.x * travel.x + travel.y * travel.y < threshold * threshold) {
       return;
     }
     data.dragging = true;

@@ -28,8 +28,14 @@ class EventSystem final : public Component, public IPointerEventSink {
  public:
   static constexpr int kMaxPointers = InputSystem::kMaxPointers;
 
-  /// Reference units a pressed pointer must travel before a drag begins.
+  /// Reference units a pressed pointer must travel before a drag begins, where the screen's
+  /// density is unknown.
   float dragThreshold = 10.f;
+  /// The same on a screen of known density: a fingertip rolls this far on glass without meaning
+  /// to move, whatever the screen's size.
+  float dragThresholdMillimetres = 1.f;
+  /// The threshold in force on this screen, in reference units.
+  float EffectiveDragThreshold() const;
 
   /// The enabled event system, or nullptr.
   static EventSystem* current() { return s_Current; }

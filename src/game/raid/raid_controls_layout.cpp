@@ -129,11 +129,19 @@ RaidControlsLayout FromDocument(const engine::JsonDocument& document, bool read)
     layout.errorCount = document.ErrorCount();
     return layout;
   }
-  root.WarnUnknownKeys({"rotRange", "reactSpeed", "margin", "sticks", "buttons"});
+  root.WarnUnknownKeys(
+      {"rotRange", "reactSpeed", "margin", "physicalWidthMm", "sticks", "buttons"});
   layout.rotRange = ReadVector2(root["rotRange"], layout.rotRange, engine::JsonRange::AtLeast(0.0));
   layout.reactSpeed =
       root.GetFloat("reactSpeed", layout.reactSpeed, engine::JsonRange::GreaterThan(0.0));
   layout.margin = root.GetFloat("margin", layout.margin, engine::JsonRange::Between(0.0, 200.0));
+  // From a small phone to a large tablet; 0 keeps sizes in interface units.
+  layout.physicalWidthMm = root.GetFloat("physicalWidthMm", layout.physicalWidthMm,
+                                         engine::JsonRange::Between(0.0, 400.0));
+  if (layout.physicalWidthMm > 0.f && layout.physicalWidthMm < 50.f) {
+    root["physicalWidthMm"].Error("must be 0 (off) or a screen width of 50 to 400 mm");
+    layout.physicalWidthMm = 0.f;
+  }
   for (const engine::JsonValue& entry : root.RequireArray("sticks").Elements()) {
     ParseStick(entry, layout);
   }

@@ -46,6 +46,10 @@ struct RaidControlsLayout {
   glm::vec2 rotRange{3.f, 5.f};  // degrees
   float reactSpeed = 5.f;        // per second
   float margin = 40.f;           // interface units every control keeps from the safe area's edges
+  /// How wide, in millimetres, the screen the layout is drawn for is (its 1920 units): on a
+  /// touch screen of known density the controls keep the size they have there. 0: sizes stay in
+  /// interface units.
+  float physicalWidthMm = 0.f;
   std::vector<RaidStickLayout> sticks;
   std::vector<RaidButtonLayout> buttons;
   int errorCount = 0;

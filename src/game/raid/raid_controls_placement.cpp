@@ -106,9 +106,20 @@ RaidControlsPlacement RaidControlsPlacement::AtScale(const RaidControlsLayout& l
   return out;
 }
 
+float RaidControlsPlacement::PhysicalScale(const RaidControlsLayout& layout,
+                                           const engine::ScreenMapping& screen) {
+  if (!screen.touchScreen || layout.physicalWidthMm <= 0.f) return 1.f;
+  const float unitsPerMillimetre = screen.MillimetresToReference(1.f, 0.f);
+  if (unitsPerMillimetre <= 0.f) return 1.f;
+  const float authoredUnitsPerMillimetre =
+      engine::ScreenMapping::kReferenceResolution.x / layout.physicalWidthMm;
+  return std::clamp(unitsPerMillimetre / authoredUnitsPerMillimetre, kMinScale, kMaxScale);
+}
+
 RaidControlsPlacement RaidControlsPlacement::Place(const RaidControlsLayout& layout,
-                                                   const glm::vec2& safeSize) {
-  for (float scale = 1.f; scale > kMinScale; scale -= kScaleStep) {
+                                                   const glm::vec2& safeSize, float preferred) {
+  for (float scale = std::clamp(preferred, kMinScale, kMaxScale); scale > kMinScale;
+       scale -= kScaleStep) {
     RaidControlsPlacement placed = AtScale(layout, safeSize, scale);
     if (placed.Fits(safeSize, layout.margin)) return placed;
   }
@@ -124,7 +135,9 @@ void RaidControlsFitter::Refit() {
   if (canvas == nullptr) return;
   m_ScreenVersion = engine::ScreenMapping::Current().version;
   const glm::vec2 safeSize = canvas->SafeAreaRect().size();
-  m_Placement = RaidControlsPlacement::Place(layout, safeSize);
+  m_Placement = RaidControlsPlacement::Place(
+      layout, safeSize,
+      RaidControlsPlacement::PhysicalScale(layout, engine::ScreenMapping::Current()));
   const float scale = m_Placement.scale;
 
   for (std::size_t i = 0; i < sticks.size() && i < m_Placement.sticks.size(); ++i) {

@@ -12,7 +12,8 @@
 
 namespace engine {
 class Text;
-}
+struct ScreenMapping;
+}  // namespace engine
 
 namespace game {
 
@@ -26,6 +27,7 @@ class TouchHandler;
 /// bottom-left corner.
 struct RaidControlsPlacement {
   static constexpr float kMinScale = 0.2f;  // smaller controls are no longer worth hitting
+  static constexpr float kMaxScale = 1.5f;  // larger would crowd a small phone's view
   static constexpr float kScaleStep = 0.05f;
 
   struct Stick {
@@ -47,8 +49,14 @@ struct RaidControlsPlacement {
   /// another (touching is allowed).
   bool Fits(const glm::vec2& safeSize, float margin) const;
 
-  /// The largest scale, in steps, at which the layout fits; kMinScale when none does.
-  static RaidControlsPlacement Place(const RaidControlsLayout& layout, const glm::vec2& safeSize);
+  /// The largest scale up to `preferred`, in steps, at which the layout fits; kMinScale when
+  /// none does.
+  static RaidControlsPlacement Place(const RaidControlsLayout& layout, const glm::vec2& safeSize,
+                                     float preferred = 1.f);
+  /// The scale at which the controls on `screen` have the physical size they have on the screen
+  /// the layout is drawn for; 1 where that cannot be known or does not matter (no touch, no
+  /// density, a replay), clamped to kMinScale..kMaxScale.
+  static float PhysicalScale(const RaidControlsLayout& layout, const engine::ScreenMapping& screen);
   /// The layout at a given scale.
   static RaidControlsPlacement AtScale(const RaidControlsLayout& layout, const glm::vec2& safeSize,
                                        float scale);

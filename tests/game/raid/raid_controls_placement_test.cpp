@@ -145,4 +145,64 @@ TEST_F(RaidControlsOnScreens, TheDesignedScreenShowsTheLayoutAsAuthored) {
   }
 }
 
+// A thumb must find the same controls on a small phone, a large one and a tablet: on a touch
+// screen of known density every control keeps the millimetres it has on the screen the layout is
+// drawn for, as far as the screen has room for it.
+TEST_F(RaidControlsOnScreens, ControlsKeepTheirSizeInMillimetresFromPhoneToTablet) {
+  Build();
+  struct Screen {
+    const char* name;
+    glm::vec2 pixels;
+    float dpi;
+  };
+  const Screen screens[] = {
+      {"5.5-inch phone", {1600.f, 720.f}, 320.f},
+      {"6.7-inch phone", {2400.f, 1080.f}, 395.f},
+      {"10-inch tablet", {1920.f, 1200.f}, 224.f},
+  };
+  const float authoredMm = layout.physicalWidthMm / ScreenMapping::kReferenceResolution.x;
+  ASSERT_GT(authoredMm, 0.f);
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    ScreenMapping::SetPixelSize(s.pixels);
+    ScreenMapping::SetDensity(s.dpi);
+    ScreenMapping::SetTouchScreen(true);
+    const ScreenMapping& screen = ScreenMapping::Current();
+    const glm::vec2 safe = screen.CanvasSize();
+    const float preferred = game::RaidControlsPlacement::PhysicalScale(layout, screen);
+    const game::RaidControlsPlacement placed =
+        game::RaidControlsPlacement::Place(layout, safe, preferred);
+    ASSERT_TRUE(placed.Fits(safe, layout.margin));
+    const float mmPerUnit = screen.ScaleFactor() / screen.pixelsPerMillimetre;
+    for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+      const float wantedMm = layout.buttons[i].diameter * authoredMm;
+      EXPECT_NEAR(placed.buttons[i].width() * mmPerUnit, wantedMm, wantedMm * 0.05f)
+          << layout.buttons[i].label;
+    }
+  }
+  // Without fingers, or under a replay, the layout keeps its interface units.
+  ScreenMapping::SetTouchScreen(false);
+  EXPECT_FLOAT_EQ(game::RaidControlsPlacement::PhysicalScale(layout, ScreenMapping::Current()),
+                  1.f);
+  ScreenMapping::SetTouchScreen(true);
+  ScreenMapping::SetLockToReference(true);
+  EXPECT_FLOAT_EQ(game::RaidControlsPlacement::PhysicalScale(layout, ScreenMapping::Current()),
+                  1.f);
+}
+
+// Insets for a notch shrink the room the controls have, and they stay clear of it.
+TEST_F(RaidControlsOnScreens, ANotchKeepsEveryControlInsideTheSafeArea) {
+  ScreenMapping::SetPixelSize({2400.f, 1080.f});
+  ScreenMapping::SetSafeAreaInsets({130.f, 0.f, 130.f, 40.f});
+  Build();
+  const ScreenMapping& screen = ScreenMapping::Current();
+  const float unit = screen.ScaleFactor();
+  for (const Control& control : BuiltControls()) {
+    SCOPED_TRACE(control.name);
+    EXPECT_GE(control.rect.min.x * unit, 130.f - 0.5f);
+    EXPECT_LE(control.rect.max.x * unit, 2400.f - 130.f + 0.5f);
+    EXPECT_GE(control.rect.min.y * unit, 40.f - 0.5f);
+  }
+}
+
 }  // namespace
