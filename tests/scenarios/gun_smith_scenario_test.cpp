@@ -18,6 +18,7 @@
 #include "game/services/reward_ads_sdk.h"
 #include "game/ui/menu/gun_op_panel.h"
 #include "game/ui/menu/gun_show_case_main_menu.h"
+#include "game/ui/menu/menu_focus_navigator.h"
 #include "game/ui/menu/op_confirm_panel_mainmenu.h"
 #include "game/ui/menu/perk_grid_main_menu.h"
 #include "support/menu_scenario.h"
@@ -250,6 +251,36 @@ TEST_F(GunSmithScenario, TheShowcaseLoadsEachModelOnceAndTurnsWithADrag) {
   Drag(from, from + glm::vec2(200.f, 0.f));
   const float turned = std::remainder(showcase->Yaw() - before, 360.f);
   EXPECT_NEAR(turned, -200.f * game::GunShowCase_mainMenu::kDragDegreesPerUnit, 15.f);
+}
+
+TEST_F(GunSmithScenario, KeysWalkTheGunListAndTheDetailAndEnterPressesWhatIsFocused) {
+  const auto* navigator =
+      engine::GameObject::Find("MainMenuCanvas")->GetComponent<game::MenuFocusNavigator>();
+  struct Step {
+    const char* key;
+    const char* focused;
+    const char* message;  // on the message line afterwards, if any
+  };
+  // Across from a gun of the list lies the detail level with it, not the tabs above.
+  constexpr Step kSteps[] = {
+      {"Right", "Tab_Map", nullptr},         {"Down", "GunButton_M1911", nullptr},
+      {"Down", "GunButton_MP5", nullptr},    {"Return", "GunButton_MP5", nullptr},
+      {"Right", "GearSlot1Button", nullptr}, {"Return", "GearSlot1Button", "武器未解锁"},
+      {"Down", "CoinUnlockButton", nullptr}, {"Return", "CoinUnlockButton", "硬币不足"},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.key);
+    Key(step.key);
+    Tick(30);
+    ASSERT_NE(navigator->Focused(), nullptr);
+    EXPECT_EQ(navigator->Focused()->name(), step.focused);
+    if (step.message != nullptr) {
+      EXPECT_EQ(TextOf(kMessage), step.message);
+      Tick(90);
+    }
+  }
+  EXPECT_EQ(TextOf("GunDetail/GunName"), "MP5");
+  EXPECT_EQ(Coins(), 300);
 }
 
 }  // namespace

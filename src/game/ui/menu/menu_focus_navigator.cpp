@@ -30,6 +30,16 @@ glm::vec2 Centre(const engine::GameObject& object) {
   return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
 }
 
+// Where a widget lies along `axis` (a unit axis of the screen): its lowest and highest reach.
+glm::vec2 Extent(const engine::GameObject& object, glm::vec2 axis) {
+  const auto* rect = object.GetComponent<engine::RectTransform>();
+  if (rect == nullptr) return glm::vec2(0.f);
+  const auto corners = rect->GetWorldCorners();
+  const float a = glm::dot(glm::vec2(corners[0]), axis);
+  const float b = glm::dot(glm::vec2(corners[2]), axis);
+  return {std::min(a, b), std::max(a, b)};
+}
+
 bool Focusable(const engine::GameObject& object) {
   if (!object.activeInHierarchy()) return false;
   if (!engine::CanvasGroup::Effective(object).blocksRaycasts) return false;
@@ -168,16 +178,25 @@ void MenuFocusNavigator::Navigate(Move move) {
   const glm::vec2 direction = Direction(move);
   engine::GameObject* next = nullptr;
   float bestScore = std::numeric_limits<float>::max();
+  bool bestInLine = false;
+  const glm::vec2 side{-direction.y, direction.x};
+  const glm::vec2 band = Extent(*current, side);
   for (engine::GameObject* candidate : candidates) {
     if (candidate == current) continue;
     const glm::vec2 delta = Centre(*candidate) - from;
     const float along = glm::dot(delta, direction);
     if (along <= 1.f) continue;
-    const float across = std::abs(glm::dot(delta, glm::vec2(-direction.y, direction.x)));
+    const float across = std::abs(glm::dot(delta, side));
+    // A widget level with the focused one (their sides overlap across the move) beats any
+    // that is not, however near: Right from a list goes across the page rather than up to
+    // the tabs above it.
+    const glm::vec2 reach = Extent(*candidate, side);
+    const bool inLine = reach.x < band.y && band.x < reach.y;
     // Sideways distance counts double, so the focus keeps to its row or column.
     const float score = along + 2.f * across;
-    if (score < bestScore) {
+    if ((inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
       bestScore = score;
+      bestInLine = inLine;
       next = candidate;
     }
   }
