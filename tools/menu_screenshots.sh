@@ -31,20 +31,40 @@ done
 # quarters along the count slider. The points follow the page's layout; move them with it.
 sed -i -E "s/\"defaultActiveTab\": \"[A-Za-z]+\"/\"defaultActiveTab\": \"ItemStorage\"/" \
   "$scratch/data/scenes/main_menu.json"
+# replay_shot PAGE NAME FRAMES: PAGE after the scripted input of $scratch/NAME.jsonl, on a
+# first-run profile.
+replay_shot() {
+  local png="$out/menu_$1_$2_1280x720.png"
+  rm -rf "$scratch/profile"
+  xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
+    --data-dir "$scratch/profile" --skip-opening --window-size 1280x720 \
+    --replay "$scratch/$2.jsonl" \
+    --frames "$3" --screenshot "$png" >"$scratch/run.log" 2>&1 ||
+    { echo "menu_screenshots: the $1 $2 failed:" >&2; cat "$scratch/run.log" >&2; exit 1; }
+  echo "$png"
+}
 tap() {  # frame x y
   printf '{"frame":%d,"pointer":0,"phase":"down","x":%d,"y":%d}\n' "$1" "$2" "$3"
   printf '{"frame":%d,"pointer":0,"phase":"up","x":%d,"y":%d}\n' "$(($1 + 1))" "$2" "$3"
 }
 tap 120 858 675 >"$scratch/popup.jsonl"
 { cat "$scratch/popup.jsonl"; tap 140 1139 464; tap 170 1150 520; } >"$scratch/dialog.jsonl"
-for shot in popup:145 dialog:200; do
-  name=${shot%%:*}
-  png="$out/menu_ItemStorage_${name}_1280x720.png"
-  rm -rf "$scratch/profile"
-  xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
-    --data-dir "$scratch/profile" --skip-opening --window-size 1280x720 \
-    --replay "$scratch/$name.jsonl" \
-    --frames "${shot##*:}" --screenshot "$png" >"$scratch/run.log" 2>&1 ||
-    { echo "menu_screenshots: the storage $name failed:" >&2; cat "$scratch/run.log" >&2; exit 1; }
-  echo "$png"
-done
+for shot in popup:145 dialog:200; do replay_shot ItemStorage "${shot%%:*}" "${shot##*:}"; done
+# The gunsmith's showcase: the AKM picked from the list, then turned by a drag across the open
+# area; and a coin unlock refused on a first-run profile, which shows the message line. The
+# points are the AKM button, the open area and the coin unlock; move them with the layout.
+sed -i -E "s/\"defaultActiveTab\": \"[A-Za-z]+\"/\"defaultActiveTab\": \"GunSmith\"/" \
+  "$scratch/data/scenes/main_menu.json"
+drag() {  # frame x y dx steps
+  printf '{"frame":%d,"pointer":0,"phase":"down","x":%d,"y":%d}\n' "$1" "$2" "$3"
+  for ((i = 1; i <= $5; i++)); do
+    printf '{"frame":%d,"pointer":0,"phase":"move","x":%d,"y":%d}\n' "$(($1 + i))" \
+      "$(($2 + $4 * i / $5))" "$3"
+  done
+  printf '{"frame":%d,"pointer":0,"phase":"up","x":%d,"y":%d}\n' "$(($1 + $5 + 1))" \
+    "$(($2 + $4))" "$3"
+}
+tap 60 259 425 >"$scratch/showcase.jsonl"
+drag 100 800 465 160 10 >>"$scratch/showcase.jsonl"
+{ tap 60 259 425; tap 100 1594 332; } >"$scratch/refused.jsonl"
+for shot in showcase:170 refused:130; do replay_shot GunSmith "${shot%%:*}" "${shot##*:}"; done

@@ -29,6 +29,7 @@ namespace {
 constexpr float kModelLength = 1.f;       // metres a gun is scaled to, whatever its own size
 constexpr float kNearestDistance = 1.2f;  // metres; the camera never comes closer
 constexpr float kStickDeadZone = 0.2f;    // of full deflection
+constexpr float kViewTiltDegrees = 12.f;  // the stand leans its far side down: the top shows
 constexpr glm::vec3 kKeyLightEuler{38.f, 28.f, 0.f};  // degrees: from above, left and behind
 constexpr glm::vec3 kKeyLightColor{1.f, 0.96f, 0.9f};
 constexpr float kKeyLightIntensity = 1.15f;
@@ -94,6 +95,7 @@ bool BuildShowcase(engine::GameObject& root, const engine::JsonValue& params) {
   // The rig holds the gun where the page leaves room for it; its lights stay put while the
   // gun turns.
   engine::GameObject* rig = engine::GameObject::Create("Rig", render->transform());
+  rig->transform()->SetLocalEulerAngles({kViewTiltDegrees, 0.f, 0.f});
   AddLight("RimLight", *rig->transform(), engine::LightType::Point, kRimLightColor, 1.6f, 3.f)
       ->transform()
       ->SetLocalPosition(kRimLightOffset);

@@ -39,7 +39,7 @@ class GunShowCase_mainMenu final : public engine::Component {
   static constexpr float kStickDegreesPerSecond = 120.f;
   static constexpr float kMaxTiltDegrees = 35.f;
   static constexpr float kFieldOfViewDegrees = 30.f;
-  static constexpr float kFillOfFrame = 0.75f;  // of the frame's width or height a gun may span
+  static constexpr float kFillOfFrame = 0.82f;  // of the frame's width or height a gun may span
 
   std::map<WeaponNameE, engine::Handle<engine::GameObject>> showcaseGunRootDict;
   engine::Handle<engine::Transform> renderRoot;
