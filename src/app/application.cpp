@@ -254,8 +254,10 @@ bool StartMenu(const Options& options, bool nobodyAtTheControls, std::FILE* out)
     std::fprintf(out, "exfil: the menu cannot open: the game data has errors (see the log)\n");
     return false;
   }
+  const bool staysInMenu = options.startMenu && !options.startRaid;
+  if (staysInMenu) AddGameEventManager();
   // The shortcuts into a raid or the menu skip the opening, the title and the loading screen.
-  if (!options.startMenu || options.startRaid || options.skipOpening) {
+  if (!staysInMenu || options.skipOpening) {
     game::GlobalMessageHub::OnPlayerConfirmOpenCredit.Invoke();
     return true;
   }

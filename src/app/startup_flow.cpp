@@ -77,14 +77,18 @@ class OpeningAutopilot final : public engine::Component {
 
 }  // namespace
 
+void AddGameEventManager() {
+  if (game::GameEventManager::IsInitialized()) return;
+  if (engine::GameObject* events = engine::GameObject::Create("GameEventManager")) {
+    events->AddComponent<game::GameEventManager>();
+  }
+}
+
 bool BuildStartupFlow(const std::filesystem::path& dataFolder, bool autoEnter) {
   game::ResourceLoadManager* loader = game::ResourceLoadManager::Instance();
   if (loader == nullptr || !loader->CatalogReady()) {
     engine::Log::Error("opening: no valid asset catalogue; the opening screens are not built");
     return false;
-  }
-  if (engine::GameObject* events = engine::GameObject::Create("GameEventManager")) {
-    events->AddComponent<game::GameEventManager>();
   }
   engine::PrefabRegistry& prefabs = loader->Catalog().prefabs();
   game::OpeningScreens::Register(prefabs, &LoadVideoAsset);

@@ -16,6 +16,8 @@
 #include "engine/ui/text.h"
 #include "game/core/hubs/ui_message_hub_main_menu.h"
 #include "game/ui/menu/count_panel_main_menu.h"
+#include "game/ui/menu/daily_reward_widgets.h"
+#include "game/ui/menu/game_event_panel.h"
 #include "game/ui/menu/global_message_canvas_main_menu.h"
 #include "game/ui/menu/gun_show_case_main_menu.h"
 #include "game/ui/menu/gun_smith_page_builder.h"
@@ -191,7 +193,8 @@ Page BuildPage(const char* name, Transform& pages, ContentTabE tab) {
   return {view, content->transform()};
 }
 
-void BuildMapPage(Transform& pages) {
+// The map page's content, where the daily reward's button sits beside the maps.
+Transform* BuildMapPage(Transform& pages) {
   const Page page = BuildPage("Page_Map", pages, ContentTabE::Map);
   auto* maps = page.content->gameObject()->AddComponent<MapSelectTab_MainMenu>();
   engine::Button* button = MenuButton("MapButton_0", *page.content, "废弃工厂", glm::vec2(0.5f),
@@ -213,6 +216,7 @@ void BuildMapPage(Transform& pages) {
   button->onClick.AddListener([target] {
     if (MapSelectTab_MainMenu* tab = target.Get()) tab->RequestLoadMap(0);
   });
+  return page.content;
 }
 
 // A titled panel spanning `anchorMin`..`anchorMax` of its page, so the columns share any
@@ -309,7 +313,7 @@ bool MainMenuScene::BuildMenuCanvas(GameObject& root, ContentTabE firstTab,
   engine::RectTransform* safe = MenuStretch("SafeArea", canvas);
   safe->gameObject()->AddComponent<SafeAreaAdapter>();
   engine::RectTransform* pages = MenuStretch("Pages", *safe->transform());
-  BuildMapPage(*pages->transform());
+  Transform* mapPage = BuildMapPage(*pages->transform());
   BuildStoragePage(*pages->transform(), storage);
   BuildGunSmithPage(*pages->transform());
   BuildSettingPage(*pages->transform());
@@ -317,6 +321,7 @@ bool MainMenuScene::BuildMenuCanvas(GameObject& root, ContentTabE firstTab,
   BuildInfoBlockLayer(canvas);
   const StoragePageBuilder::Popups popups = StoragePageBuilder::BuildPopups(canvas);
   OpConfirmPanel_Mainmenu* confirm = BuildConfirmPanel(canvas);
+  GameEventPanel* dailyReward = BuildDailyReward(*mapPage, canvas);
 
   engine::RectTransform* frame =
       MenuRect("FocusFrame", canvas, glm::vec2(0.5f), {0.f, 0.f}, glm::vec2(100.f));
@@ -333,6 +338,7 @@ bool MainMenuScene::BuildMenuCanvas(GameObject& root, ContentTabE firstTab,
     if (OpConfirmPanel_Mainmenu* p = panel.Get()) p->OnCancelBtnPressed();
   });
   StoragePageBuilder::AddDialogs(popups, *navigator);
+  AddDailyRewardDialog(*navigator, *dailyReward);
   return true;
 }
 
