@@ -17,6 +17,7 @@
 #include "game/items/item_types.h"
 #include "game/ui/menu/item_grid_bar_main_menu.h"
 #include "game/ui/menu/item_grid_main_menu.h"
+#include "game/ui/menu/menu_focus_navigator.h"
 #include "game/ui/menu/store_bar_content.h"
 #include "game/ui/menu/store_item_grid_main_menu.h"
 #include "support/menu_scenario.h"
@@ -260,6 +261,34 @@ TEST_F(StorageScenario, AnUpgradeThePlayerCannotPayForOnlySaysSo) {
   Tick(kFadeTicks);
   EXPECT_FALSE(FindPath("OpConfirmPanel_Mainmenu/PanelRoot")->activeSelf());
   EXPECT_EQ(TextOf("BackpackUpgrade/Level"), "当前等级LV 0");
+}
+
+TEST_F(StorageScenario, AGamepadMovesAmmunitionToTheWarehouse) {
+  Start();
+  const auto* navigator =
+      engine::GameObject::Find("MainMenuCanvas")->GetComponent<game::MenuFocusNavigator>();
+  for (const char* button : {"dpright", "dpright", "a"}) Key(button, true);
+  Tick(40);
+  ASSERT_TRUE(PageShown("Page_ItemStorage"));
+  Key("dpdown", true);  // from the tabs onto the page's first cell
+  ASSERT_NE(navigator->Focused(), nullptr);
+  EXPECT_EQ(navigator->Focused(), Bar("Backpack")->curItemGridList[0].Get()->gameObject());
+  Key("a", true);
+  Tick(kFadeTicks);
+  Key("dpdown", true);  // the focus is kept inside the pop-up: its top button
+  EXPECT_EQ(navigator->Focused()->name(), "UpperButton");
+  Key("a", true);
+  Tick(kFadeTicks);
+  Key("dpdown", true);
+  EXPECT_EQ(navigator->Focused()->name(), "CountSlider");
+  for (int i = 0; i < 4; ++i) Key("dpright", true);
+  EXPECT_EQ(TextOf("QuantityCount"), "12/<color=#808080>60</color>");
+  Key("dpdown", true);
+  EXPECT_EQ(navigator->Focused()->name(), "QuantityConfirmButton");
+  Key("a", true);
+  Tick(kFadeTicks + kSaveTicks);
+  EXPECT_EQ(Shown("Warehouse"), "AmmoPack_45ACP x12");
+  EXPECT_EQ(Saved("backpackSaveData"), "AmmoPack_45ACP x48, Medic_SyringeN x1");
 }
 
 }  // namespace
