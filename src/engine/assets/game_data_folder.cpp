@@ -1,4 +1,5 @@
 #include "engine/assets/game_data_folder.h"
+#include "engine/base/data_files.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -21,12 +22,11 @@ State& Shared() {
 }
 
 bool HoldsCatalogue(const std::filesystem::path& folder, std::string& why) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
+  if (!DataFiles::IsFolder(folder)) {
     why = "no such folder";
     return false;
   }
-  if (!std::filesystem::is_regular_file(folder / kCatalogueFile, error)) {
+  if (!DataFiles::IsFile(folder / kCatalogueFile)) {
     why = std::string("no ") + kCatalogueFile;
     return false;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/base/data_files.h"
 #include "engine/base/log.h"
 #include "engine/base/regular_file.h"
 
@@ -152,7 +153,7 @@ std::shared_ptr<AudioClip> WavReader::Decode(std::span<const std::uint8_t> bytes
 std::shared_ptr<AudioClip> WavReader::Load(const std::filesystem::path& path) {
   const std::string label = path.generic_string();
   std::string error;
-  auto bytes = ReadRegularFile(path.string(), kMaxFileBytes, error);
+  auto bytes = DataFiles::Read(path, error, kMaxFileBytes);
   std::shared_ptr<AudioClip> clip;
   if (bytes) clip = Decode(*bytes, path.stem().string(), error);
   if (clip == nullptr) Log::Errorf("%s: %s", label.c_str(), error.c_str());

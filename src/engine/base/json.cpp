@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/data_files.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -355,18 +354,17 @@ JsonDocument::~JsonDocument() = default;
 
 bool JsonDocument::Load(const std::filesystem::path& path, std::string_view label) {
   std::string name = label.empty() ? path.string() : std::string(label);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string reason;
+  const std::optional<std::string> text = DataFiles::ReadText(path, reason);
+  if (!text) {
     m_Label = name;
     m_Root.reset();
     m_Errors = 1;
     m_Warnings = 0;
-    Log::Errorf("%s: cannot read the file", name.c_str());
+    Log::Errorf("%s: cannot read the file (it %s)", name.c_str(), reason.c_str());
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), name);
+  return Parse(*text, name);
 }
 
 bool JsonDocument::Parse(std::string_view text, std::string_view label) {

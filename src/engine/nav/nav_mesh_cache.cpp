@@ -4,10 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "engine/assets/asset_catalog.h"
+#include "engine/base/data_files.h"
 #include "engine/base/data_folder.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -43,12 +43,8 @@ std::optional<std::filesystem::path> s_ShippedFolder;  // unset: the game data's
 
 // A shipped file lives outside the data folder, in the game's read-only data.
 std::optional<std::string> ReadShipped(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  std::string reason;
+  return DataFiles::ReadText(path, reason);
 }
 
 // The envelope and then the tile inside it; a rejected file is logged with what happens

@@ -1,12 +1,11 @@
 #include "engine/render/model_library.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/data_files.h"
 #include "engine/base/hex_color.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
@@ -151,35 +150,22 @@ std::shared_ptr<const ModelAsset> ModelLibrary::Parse(std::string_view json, std
 
 std::shared_ptr<const ModelAsset> ModelLibrary::LoadFile(const std::filesystem::path& file,
                                                          std::string_view label) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) {
-    Log::Errorf("%.*s: no such model file; model skipped", static_cast<int>(label.size()),
-                label.data());
+  std::string reason;
+  const std::optional<std::string> text = DataFiles::ReadText(file, reason);
+  if (!text) {
+    Log::Errorf("%.*s: %s; model skipped", static_cast<int>(label.size()), label.data(),
+                reason.c_str());
     return nullptr;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    Log::Errorf("%.*s: cannot be read; model skipped", static_cast<int>(label.size()),
-                label.data());
-    return nullptr;
-  }
-  return Parse(text.str(), label, file.stem().string());
+  return Parse(*text, label, file.stem().string());
 }
 
 int ModelLibrary::LoadFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
+  if (!DataFiles::IsFolder(folder)) {
     Log::Errorf("%s: model folder not found", folder.string().c_str());
     return 0;
   }
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json")
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
+  const std::vector<std::filesystem::path> files = DataFiles::List(folder, ".json");
   int loaded = 0;
   for (const auto& file : files) {
     if (auto model = LoadFile(file, "data/models/" + file.filename().string())) {

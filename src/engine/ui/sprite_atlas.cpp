@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/base/data_files.h"
 #include "engine/base/log.h"
 #include "engine/ui/sprite_registry.h"
 
@@ -101,12 +102,28 @@ void BleedEdges(std::span<std::uint8_t> rgba, int x0, int y0, int width, int hei
   }
 }
 
+// Pictures are small interface art; anything near this is not one.
+constexpr std::uint64_t kMaxPictureFileBytes = 16u << 20;
+
+// The pixel size of the picture file; false when it cannot be read or is no picture.
+bool PictureSize(const std::string& file, int& width, int& height) {
+  std::string reason;
+  const auto bytes = DataFiles::Read(file, reason, kMaxPictureFileBytes);
+  int channels = 0;
+  return bytes && stbi_info_from_memory(bytes->data(), static_cast<int>(bytes->size()), &width,
+                                        &height, &channels) != 0;
+}
+
 // Copies a PNG into a `width` x `height` block (row 0 at the top), sampling the nearest
 // source pixel when it is larger than the block. False (nothing written) when it cannot be read.
 bool CopyBitmap(const SpriteInfo& sprite, int& width, int& height, std::span<std::uint8_t> rgba,
                 int stride) {
+  std::string reason;
+  const auto bytes = DataFiles::Read(sprite.file, reason, kMaxPictureFileBytes);
+  if (!bytes) return false;
   int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(sprite.file.c_str(), &w, &h, &channels, 4);
+  stbi_uc* pixels =
+      stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
   if (pixels == nullptr) return false;
   width = std::min(w, SpriteAtlas::kMaxPicturePixels);
   height = std::min(h, SpriteAtlas::kMaxPicturePixels);
@@ -168,8 +185,7 @@ void SpriteAtlas::Rebuild() {
     int w = std::clamp(static_cast<int>(std::lround(sprite.size.x)), 1, kMaxPicturePixels);
     int h = std::clamp(static_cast<int>(std::lround(sprite.size.y)), 1, kMaxPicturePixels);
     // A bitmap takes its file's size, up to the largest picture.
-    if (int fileW = 0, fileH = 0, channels = 0;
-        bitmap && stbi_info(sprite.file.c_str(), &fileW, &fileH, &channels) != 0) {
+    if (int fileW = 0, fileH = 0; bitmap && PictureSize(sprite.file, fileW, fileH)) {
       w = std::min(fileW, kMaxPicturePixels);
       h = std::min(fileH, kMaxPicturePixels);
     }

@@ -7,6 +7,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/prefab_registry.h"
+#include "engine/base/data_files.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/base/regular_file.h"
@@ -249,7 +250,7 @@ std::shared_ptr<const engine::ModelAsset> LoadModel(const std::string& name) {
   const std::filesystem::path file =
       engine::AssetCatalog::DefaultDataFolder() / "models" / (name + ".json");
   std::string reason;
-  const auto bytes = engine::ReadRegularFile(file.string(), kMaxModelBytes, reason);
+  const auto bytes = engine::DataFiles::Read(file, reason, kMaxModelBytes);
   const std::string label = "data/models/" + name + ".json";
   if (!bytes) {
     engine::Log::Errorf("%s %s; the enemy is drawn without it", label.c_str(), reason.c_str());

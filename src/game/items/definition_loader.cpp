@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
+#include "engine/base/data_files.h"
 #include "engine/base/json.h"
 #include "engine/base/json_fields.h"
 #include "engine/base/log.h"
@@ -47,14 +46,14 @@ std::string FormatNumber(double value) {
 
 // Reads the whole file; false (logged) when it cannot be read.
 bool ReadText(const std::filesystem::path& path, std::string_view label, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::Log::Errorf("%.*s: cannot be read", static_cast<int>(label.size()), label.data());
+  std::string reason;
+  std::optional<std::string> read = engine::DataFiles::ReadText(path, reason);
+  if (!read) {
+    engine::Log::Errorf("%.*s: cannot be read (it %s)", static_cast<int>(label.size()),
+                        label.data(), reason.c_str());
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = std::move(buffer).str();
+  text = std::move(*read);
   return true;
 }
 

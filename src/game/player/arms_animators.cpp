@@ -7,6 +7,7 @@
 
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/animator_override_controller.h"
+#include "engine/base/data_files.h"
 #include "engine/base/log.h"
 
 namespace game {
@@ -19,7 +20,7 @@ struct RequiredParameter {
 
 // What the equipment code plays by name and sets on the arms; a controller without one of
 // them would leave the hands stuck in a clip that never counts as finished.
-constexpr std::array<std::string_view, 7> kRequiredStates = {"Idle", "Equip",   "Fire",   "Run",
+constexpr std::array<std::string_view, 7> kRequiredStates = {"Idle",   "Equip",   "Fire",   "Run",
                                                              "Reload", "Unequip", "UseItem"};
 constexpr std::array<RequiredParameter, 7> kRequiredParameters = {{
     {"Reload", engine::AnimatorParameterType::Bool},
@@ -46,8 +47,8 @@ int CheckController(const engine::AnimatorController& controller, const std::str
   }
   for (const RequiredParameter& required : kRequiredParameters) {
     const int index = controller.FindParameter(engine::AnimatorNameHash(required.name));
-    if (index < 0 || controller.parameters()[static_cast<std::size_t>(index)].type !=
-                         required.type) {
+    if (index < 0 ||
+        controller.parameters()[static_cast<std::size_t>(index)].type != required.type) {
       engine::Log::Errorf("%s: parameters: needs the %s \"%.*s\"", label.c_str(),
                           required.type == engine::AnimatorParameterType::Bool ? "bool" : "float",
                           static_cast<int>(required.name.size()), required.name.data());
@@ -92,20 +93,12 @@ ArmsAnimators::LoadResult ArmsAnimators::Load(const std::filesystem::path& dataF
   result.errorCount += CheckController(*animators->m_Controller, controllerLabel);
 
   // Sorted, so the messages of a broken folder come in the same order on every machine.
-  std::vector<std::filesystem::path> files;
-  std::error_code error;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(dataFolder / kOverrideFolder, error)) {
-    if (entry.path().extension() == ".json" && entry.is_regular_file(error)) {
-      files.push_back(entry.path());
-    }
-  }
-  if (error) {
-    engine::Log::Errorf("data/%s: cannot list the folder (%s)",
-                        std::string(kOverrideFolder).c_str(), error.message().c_str());
+  if (!engine::DataFiles::IsFolder(dataFolder / kOverrideFolder)) {
+    engine::Log::Errorf("data/%s: no such folder", std::string(kOverrideFolder).c_str());
     ++result.errorCount;
   }
-  std::sort(files.begin(), files.end());
+  const std::vector<std::filesystem::path> files =
+      engine::DataFiles::List(dataFolder / kOverrideFolder, ".json");
   for (const auto& file : files) {
     const std::string label =
         "data/" + std::string(kOverrideFolder) + "/" + file.filename().string();

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/data_files.h"
 #include "engine/base/enum_names.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
@@ -166,17 +165,16 @@ DeploymentSettings Read(const engine::JsonDocument& document, bool read) {
 
 DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& file,
                                             std::string_view label) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) {
+  std::string reason;
+  const std::optional<std::string> text = engine::DataFiles::ReadText(file, reason);
+  if (!text) {
     engine::Log::Error(std::string(label) +
                        ": cannot be read; platform and advert services stay unconfigured");
     DeploymentSettings settings;
     settings.errorCount = 1;
     return settings;
   }
-  return Parse(text.str(), label);
+  return Parse(*text, label);
 }
 
 DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_view label) {

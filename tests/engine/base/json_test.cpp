@@ -119,7 +119,7 @@ TEST(JsonHelpers, LoadReportsMissingAndMalformedFiles) {
   EXPECT_EQ(doc.Root().GetInt("a", 0), 1);
   EXPECT_FALSE(doc.Load(folder / "missing.json", "data/missing.json"));
   EXPECT_FALSE(doc.Root().Exists());
-  EXPECT_EQ(log.Count(LogLevel::Error, "data/missing.json: cannot read the file"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "data/missing.json: cannot read the file (it does not exist)"), 1);
   EXPECT_FALSE(doc.Load(folder / "bad.json", "data/bad.json"));
   EXPECT_EQ(doc.ErrorCount(), 1);
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);

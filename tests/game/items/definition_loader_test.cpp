@@ -175,7 +175,7 @@ TEST(DefinitionLoader, MissingKindsAndUnreadableFilesAreErrors) {
   {
     LogCapture log;
     DefinitionSet set = DefinitionLoader::LoadFolder("/nonexistent-exfil-data");
-    EXPECT_TRUE(Logged(log, engine::LogLevel::Error, "data/items.json: cannot be read"));
+    EXPECT_TRUE(Logged(log, engine::LogLevel::Error, "data/items.json: cannot be read (it does not exist)"));
     EXPECT_TRUE(set.items.empty());
     EXPECT_FALSE(set.IsComplete());
   }
