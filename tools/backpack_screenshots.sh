@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opens the raid's backpack screen with a full backpack (eleven stacks, two guns) in a window
-# under a virtual display and saves PNGs: the list with a stack selected, and the drop panel.
+# under a virtual display and saves PNGs: the list with a stack selected, a stack dragged over the drop area, and the drop
+# panel.
 # Throwaway profile; the saved one is untouched. Usage: tools/backpack_screenshots.sh [OUT_DIR] [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,6 +54,13 @@ shoot() {  # NAME FRAMES REPLAY
   echo "$png"
 }
 
+# A finger lifting the rounds at the top of the list and carrying them over the drop area.
+drag='{"frame":200,"pointer":1,"phase":"down","x":1010,"y":834}
+{"frame":204,"pointer":1,"phase":"move","x":1150,"y":830}
+{"frame":210,"pointer":1,"phase":"move","x":1500,"y":700}'
+
 shoot list 220 "$open"
+shoot drag 214 "$open
+$drag"
 shoot drop_panel 240 "$open
 $panel"

@@ -463,6 +463,42 @@ TEST_F(BackpackStacksTest, StacksFollowTheStackSizeAndEntriesComeAndGoThroughThe
   EXPECT_EQ(Entry(0)->useButtonCng.Get()->alpha, 1.f) << "a reused rounds entry shows its button";
 }
 
+// The list hands its entries from stack to stack as the backpack changes; what an entry showed
+// before must not leak into what it shows now.
+TEST_F(BackpackStacksTest, AReusedEntryKeepsNothingOfItsLastStack) {
+  game::ItemDataSO syringe;
+  syringe.itemName = ItemNameE::Medic_SyringeN;
+  syringe.itemType = game::ItemTypeE::Medic;
+  syringe.maxStackCount = 3;
+  game::ItemDataSO target;
+  target.itemName = ItemNameE::Weapon_M1911;
+  target.itemType = game::ItemTypeE::Weapon;
+  target.maxStackCount = 1;
+  Open();
+  Show({game::ItemInstance(5, &rounds), game::ItemInstance(1, &syringe)});
+  Ui::OnItemStackSelected.Invoke(Entry(1));
+  ASSERT_TRUE(Entry(1)->IsSelected());
+  Show({game::ItemInstance(5, &rounds)});
+  Show({game::ItemInstance(5, &rounds), game::ItemInstance(1, &target)});
+  EXPECT_FALSE(Entry(1)->IsSelected()) << "an entry back from the pool is not selected";
+  EXPECT_EQ(Entry(1)->RectTransform()->sizeDelta(), Entry(1)->normalSize);
+  EXPECT_EQ(Entry(1)->useButtonCng.Get()->alpha, 0.f) << "no use button left from the syringe";
+  EXPECT_EQ(Entry(1)->dropButtonCng.Get()->alpha, 0.f);
+
+  // The drop panel drops what it was opened for, even when its entry moved to another stack.
+  std::vector<std::string> asked;
+  game::HubSubscriptions hooksForDrop;
+  hooksForDrop.Listen(Items::DropItem, [&asked](ItemNameE name, int count) {
+    asked.push_back(std::to_string(static_cast<int>(name)) + "x" + std::to_string(count));
+  });
+  Show({game::ItemInstance(5, &rounds), game::ItemInstance(1, &syringe)});
+  Ui::OpenDropDetailPanel.Invoke(Entry(1));
+  panel->StepSlider(1);
+  Show({game::ItemInstance(5, &rounds), game::ItemInstance(2, &scope)});
+  panel->ConfirmDropItem();
+  EXPECT_EQ(asked, (std::vector<std::string>{"4x1"}));
+}
+
 TEST_F(BackpackStacksTest, AMissingOrEmptyAnswerShowsAnEmptyBackpack) {
   answers.Clear();
   Items::RequestBackpackInfo.Reset();  // as with no item manager loaded
