@@ -7,6 +7,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
@@ -35,6 +36,15 @@ void BackpackFocus::LateUpdate() {
   const engine::InputSystem* input = engine::InputSystem::Current();
   if (open == nullptr || !open->OpenFlag() || input == nullptr) {
     m_FrameShown = false;
+    PlaceFrame(nullptr);
+    return;
+  }
+  // The frame after a screen over this one went away still belongs to it: the key that closed
+  // it is read here too.
+  const bool covered = Covered();
+  const bool wasCovered = m_CoveredLastFrame;
+  m_CoveredLastFrame = covered;
+  if (covered || wasCovered) {
     PlaceFrame(nullptr);
     return;
   }
@@ -72,6 +82,19 @@ void BackpackFocus::LateUpdate() {
   const ItemStack* selected = scroll != nullptr ? scroll->CurSelectedItemStack() : nullptr;
   PlaceFrame(focused != nullptr ? focused->rectTransform()
                                 : (selected != nullptr ? selected->RectTransform() : nullptr));
+}
+
+bool BackpackFocus::Covered() const {
+  // A screen opened over this one (pause, death) owns the keys: Escape there must not also
+  // close the backpack and hand the locked controls back.
+  const engine::EventSystem* events = engine::EventSystem::current();
+  const auto* canvas = GetComponent<engine::RectTransform>();
+  if (events == nullptr || canvas == nullptr) return false;
+  const auto corners = canvas->GetWorldCorners();
+  const glm::vec2 middle{(corners[0].x + corners[2].x) * 0.5f,
+                         (corners[0].y + corners[2].y) * 0.5f};
+  const engine::GameObject* top = events->Raycast(middle);
+  return top != nullptr && !top->transform()->IsChildOf(*transform());
 }
 
 void BackpackFocus::MoveSelection(int step) {

@@ -21,7 +21,8 @@ class ItemScroll;
 /// Right move its slider by one, Up and Down by ten, Enter or A confirms and Escape or B closes
 /// it. The wheel scrolls the list. The focus frame shows only once a key or button was used.
 ///
-/// It acts after the frame's updates, so the player's controls, locked by the screen, never
+/// Keys are left alone while another screen (pause, death) lies over it. It acts after the
+/// frame's updates, so the player's controls, locked by the screen, never
 /// read the same press again once a key has closed it.
 class BackpackFocus final : public engine::Component {
  public:
@@ -42,6 +43,8 @@ class BackpackFocus final : public engine::Component {
   void LateUpdate() override;
 
  private:
+  /// Another screen lies over this one.
+  bool Covered() const;
   void MoveSelection(int step);
   void MoveColumn();
   void PressFocused();
@@ -51,6 +54,7 @@ class BackpackFocus final : public engine::Component {
 
   Column m_Column = Column::Use;
   bool m_FrameShown = false;
+  bool m_CoveredLastFrame = false;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/input/screen_mapping.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -356,6 +357,35 @@ TEST_F(BackpackScreenTest, TheKeyboardSelectsUsesAndDrops) {
   Press("a", true);
   EXPECT_FALSE(screen->OpenFlag()) << "A on the use button used the syringe";
   EXPECT_EQ(Pack(ItemNameE::Medic_SyringeN), 0);
+}
+
+// A screen opened over the backpack (a pause) owns the keys: they neither use, drop nor close
+// anything beneath it, also in the frame it goes away.
+TEST_F(BackpackScreenTest, KeysAreLeftAloneWhileAnotherScreenLiesOverIt) {
+  Open();
+  Press("Down");
+  Press("Down");
+  ASSERT_TRUE(Entry(1)->IsSelected());
+  engine::GameObject* cover = engine::GameObject::Create("Cover");
+  cover->AddComponent<engine::Canvas>()->SetSortingOrder(30);
+  cover->AddComponent<engine::Image>()->raycastTarget = true;
+  cover->GetComponent<engine::RectTransform>()->SetSizeDelta({4000.f, 4000.f});
+  Tick();
+  for (const char* key : {"Return", "Escape"}) {
+    SCOPED_TRACE(key);
+    Press(key);
+    EXPECT_TRUE(screen->OpenFlag());
+    EXPECT_EQ(Pack(ItemNameE::Medic_SyringeN), 1);
+  }
+  // The key that takes the cover away is not read again beneath it.
+  Queue(engine::InputEvent::Kind::Key, "Escape", true);
+  cover->SetActive(false);
+  Tick();
+  Queue(engine::InputEvent::Kind::Key, "Escape", false);
+  Tick();
+  EXPECT_TRUE(screen->OpenFlag());
+  Press("Escape");
+  EXPECT_FALSE(screen->OpenFlag()) << "uncovered, the keys work again";
 }
 
 // The screen fits every landscape screen from 4:3 to 21:9: its pieces stay on the screen, apart,
