@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/json.h"
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas_group.h"
@@ -251,6 +252,19 @@ TEST_F(GunSmithScenario, TheShowcaseLoadsEachModelOnceAndTurnsWithADrag) {
   Drag(from, from + glm::vec2(200.f, 0.f));
   const float turned = std::remainder(showcase->Yaw() - before, 360.f);
   EXPECT_NEAR(turned, -200.f * game::GunShowCase_mainMenu::kDragDegreesPerUnit, 15.f);
+
+  // Behind the other pages' background the camera rests once the background has faded in.
+  const engine::Camera* camera = showcase->showcaseCamera.Get();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_TRUE(camera->enabled());
+  Tap("Tab_Map");
+  EXPECT_TRUE(PageShown("Page_Map"));
+  Tick(10);
+  EXPECT_TRUE(camera->enabled());  // still fading
+  Tick(20);
+  EXPECT_FALSE(camera->enabled());
+  Tap("Tab_GunSmith");
+  EXPECT_TRUE(camera->enabled());
 }
 
 TEST_F(GunSmithScenario, KeysWalkTheGunListAndTheDetailAndEnterPressesWhatIsFocused) {

@@ -22,6 +22,7 @@
 #include "game/items/weapon_data_so.h"
 #include "game/resources/resource_load_manager.h"
 #include "game/save/save_records.h"
+#include "game/ui/menu/menu_background_main_menu.h"
 
 namespace game {
 namespace {
@@ -126,6 +127,8 @@ void GunShowCase_mainMenu::Register(engine::PrefabRegistry& prefabs) {
 void GunShowCase_mainMenu::Awake() {
   m_Hubs.Listen(UIMessageHub_MainMenu::RequestShowTheGun,
                 {this, &GunShowCase_mainMenu::ShowTheGun});
+  m_Hubs.Listen(UIMessageHub_MainMenu::ToggleBackGround,
+                {this, &GunShowCase_mainMenu::OnBackGroundToggled});
   for (const auto& [gun, stand] : showcaseGunRootDict) SetStandActive(gun, false);
   curRepresentWeaponName = kFirstGun;
   LoadModel(kFirstGun);
@@ -209,8 +212,23 @@ void GunShowCase_mainMenu::SetFrame(glm::vec2 centre, glm::vec2 size) {
   m_FrameSize = glm::min(size, glm::vec2(1.f));
 }
 
+void GunShowCase_mainMenu::OnBackGroundToggled(bool shown) {
+  if (shown) {
+    m_CameraRestsIn = MenuBackGround_MainMenu::kFadeSeconds;
+    return;
+  }
+  m_CameraRestsIn = -1.f;
+  if (engine::Camera* camera = showcaseCamera.Get()) camera->SetEnabled(true);
+}
+
 void GunShowCase_mainMenu::Update() {
   const float dt = engine::Time::unscaledDeltaTime();
+  if (m_CameraRestsIn >= 0.f) {
+    m_CameraRestsIn -= dt;
+    if (m_CameraRestsIn < 0.f) {
+      if (engine::Camera* camera = showcaseCamera.Get()) camera->SetEnabled(false);
+    }
+  }
   const float stick = engine::Input::GetGamepadAxis("rightx");
   if (std::abs(stick) > kStickDeadZone) {
     m_Yaw -= stick * kStickDegreesPerSecond * dt;

@@ -70,6 +70,9 @@ class GunShowCase_mainMenu final : public engine::Component {
 
  private:
   void LoadModel(WeaponNameE g);
+  /// The menu's background covers the showcase on every other page: once it has faded in,
+  /// the camera rests.
+  void OnBackGroundToggled(bool shown);
   void SetStandActive(WeaponNameE g, bool active);
 
   std::set<WeaponNameE> m_Requested;  // asked for once, loaded or not yet
@@ -79,6 +82,7 @@ class GunShowCase_mainMenu final : public engine::Component {
   glm::vec2 m_FrameCentre{0.46f, 0.45f};
   glm::vec2 m_FrameSize{0.43f, 0.86f};
   std::optional<engine::RenderSettings> m_LookBefore;
+  float m_CameraRestsIn = -1.f;  // unscaled seconds; negative while it need not rest
   HubSubscriptions m_Hubs;
 };
 
