@@ -35,7 +35,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/sprite_registry.h"
+#include "game/core/hub_subscriptions.h"
 #include "game/core/hubs/global_message_hub.h"
+#include "game/core/hubs/ingame_message_hub.h"
 #include "game/raid/raid_scene.h"
 #include "game/resources/resource_load_manager.h"
 #include "game/save/player_save_data_manager.h"
@@ -227,16 +229,41 @@ bool SummariseRaids(const RaidSeries& series, std::int64_t ticks, double wallSec
   return true;
 }
 
+// The tick the raid's player was born on, -1 before; the frame figures of a raid start a little
+// after it, leaving out the loading and the first use of each shader, sound and glyph.
+std::int64_t g_RaidBornTick = -1;
+constexpr std::int64_t kRaidWarmUpTicks = 120;
+
+void NoteRaidBorn(engine::Handle<engine::Transform>) {
+  if (g_RaidBornTick < 0) g_RaidBornTick = engine::Time::frameCount();
+}
+
 // Runs the window until it closes or the frames are done; the exit status so far.
-int RunWindowed(engine::WindowHost& window, const Options& options, std::FILE* out) {
+int RunWindowed(engine::Engine& engine, engine::WindowHost& window, const Options& options,
+                std::FILE* out) {
+  g_RaidBornTick = -1;
+  bool raidMeasured = false;
+  game::HubSubscriptions hubs;
+  hubs.Listen(game::IngameMessageHub::BroadcastPlayerTransform, &NoteRaidBorn);
+  const auto warmedUp = engine.AddPhaseHook(engine::EnginePhase::Input, [&window, &raidMeasured] {
+    if (raidMeasured || g_RaidBornTick < 0) return;
+    if (engine::Time::frameCount() < g_RaidBornTick + kRaidWarmUpTicks) return;
+    window.ResetFrameStats();
+    raidMeasured = true;
+  });
   const std::int64_t ran = window.Run(options.frames);
+  engine.RemovePhaseHook(warmedUp);
   const engine::FrameTimeStats& frames = window.frameTimes();
-  std::fprintf(out,
-               "exfil: window ran %lld frames of %.3f ms in %lld display frames at %dx%d\n"
-               "exfil: frame time median %.1f ms, 99th percentile %.1f ms\n",
+  const engine::FrameTimeStats& work = window.workTimes();
+  std::fprintf(out, "exfil: window ran %lld frames of %.3f ms in %lld display frames at %dx%d\n",
                static_cast<long long>(ran), options.dt * 1000.0,
                static_cast<long long>(frames.count() + 1), window.drawableWidth(),
-               window.drawableHeight(), frames.Median(), frames.Percentile(99.0));
+               window.drawableHeight());
+  std::fprintf(out,
+               "exfil: %s: frame time median %.1f ms, 99th percentile %.1f ms; work median %.1f "
+               "ms, 99th percentile %.1f ms (%lld frames)\n",
+               raidMeasured ? "in the raid" : "whole run", frames.Median(), frames.Percentile(99.0),
+               work.Median(), work.Percentile(99.0), static_cast<long long>(work.count()));
   if (options.screenshot.empty()) return 0;
   if (window.SaveScreenshot(options.screenshot)) {
     std::fprintf(out, "exfil: screenshot written to %s\n", options.screenshot.c_str());
@@ -374,7 +401,7 @@ int RunApplication(const Options& options, std::FILE* out) {
 
   BuildNamedScenes(options, window.get(), out);
   const auto started = std::chrono::steady_clock::now();
-  int status = window ? RunWindowed(*window, options, out)
+  int status = window ? RunWindowed(engine, *window, options, out)
                       : RunHeadless(headless, engine, options, options.startRaid && !series,
                                     series != nullptr, out);
   if (series) {

@@ -237,6 +237,7 @@ int WindowHost::RunFrame(std::int64_t tickBudget) {
   }
   DrawFrame();
   SDL_GL_SwapWindow(AsWindow(m_Window));
+  m_WorkTimes.Add(static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency * 1000.0);
   // A minimised window does not wait for vsync; do not spin a core for frames nobody sees.
   if ((SDL_GetWindowFlags(AsWindow(m_Window)) & SDL_WINDOW_MINIMIZED) != 0) {
     SDL_Delay(kMinimisedPauseMs);
@@ -244,6 +245,11 @@ int WindowHost::RunFrame(std::int64_t tickBudget) {
     WaitForNextDisplayFrame();
   }
   return due;
+}
+
+void WindowHost::ResetFrameStats() {
+  m_FrameTimes = {};
+  m_WorkTimes = {};
 }
 
 void WindowHost::StartPacing(bool vsyncWanted) {

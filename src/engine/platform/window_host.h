@@ -74,6 +74,11 @@ class WindowHost {
   DevOverlay& overlay() { return m_Overlay; }
   PlatformEventQueue& events() { return m_Events; }
   const FrameTimeStats& frameTimes() const { return m_FrameTimes; }
+  /// Milliseconds each frame kept the machine busy: its ticks, drawing and the swap, without
+  /// the wait for the display's next frame.
+  const FrameTimeStats& workTimes() const { return m_WorkTimes; }
+  /// Starts both records afresh, for figures of one stretch of play (a raid, not its loading).
+  void ResetFrameStats();
   /// Drawable size in physical pixels (differs from the window size on high-DPI screens).
   int drawableWidth() const { return m_DrawableWidth; }
   int drawableHeight() const { return m_DrawableHeight; }
@@ -98,6 +103,7 @@ class WindowHost {
   std::unique_ptr<FramePacer> m_Pacer;  // null while the swap itself waits for the display
   std::unique_ptr<AtlasMetrics> m_Metrics;
   FrameTimeStats m_FrameTimes;
+  FrameTimeStats m_WorkTimes;
   std::uint64_t m_LastCounter = 0;
   Renderer::DrawerId m_CanvasDrawer = 0;
   int m_MaxTicksPerFrame = 4;
