@@ -47,8 +47,8 @@ tap() {  # frame x y
   printf '{"frame":%d,"pointer":0,"phase":"down","x":%d,"y":%d}\n' "$1" "$2" "$3"
   printf '{"frame":%d,"pointer":0,"phase":"up","x":%d,"y":%d}\n' "$(($1 + 1))" "$2" "$3"
 }
-tap 120 858 675 >"$scratch/popup.jsonl"
-{ cat "$scratch/popup.jsonl"; tap 140 1139 464; tap 170 1150 520; } >"$scratch/dialog.jsonl"
+tap 120 772 673 >"$scratch/popup.jsonl"
+{ cat "$scratch/popup.jsonl"; tap 140 1053 462; tap 170 1150 520; } >"$scratch/dialog.jsonl"
 for shot in popup:145 dialog:200; do replay_shot ItemStorage "${shot%%:*}" "${shot##*:}"; done
 # The gunsmith's showcase: the AKM picked from the list, then turned by a drag across the open
 # area; and a coin unlock refused on a first-run profile, which shows the message line. The

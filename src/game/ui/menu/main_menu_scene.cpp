@@ -48,11 +48,11 @@ using Align = engine::TextAlignment;
 constexpr float kTopBarHeight = 150.f;  // interface units
 constexpr glm::vec2 kReferenceSize{1920.f, 1080.f};
 constexpr float kOverscan = 3.f;  // backdrops span this many reference screens
-constexpr glm::vec2 kTabSize{210.f, 130.f};
+constexpr glm::vec2 kTabSize{190.f, 130.f};
 constexpr float kTabGap = 12.f;
 constexpr float kTabIconSide = 64.f;
 constexpr float kTabLabelSize = 34.f;
-constexpr glm::vec2 kCounterSize{260.f, 80.f};
+constexpr glm::vec2 kCounterSize{230.f, 80.f};
 constexpr float kCounterIconSide = 56.f;
 constexpr float kCounterTextSize = 40.f;
 constexpr float kCounterChangeSize = 32.f;
@@ -237,10 +237,10 @@ Transform* BuildHeaderPanel(Transform& parent, const char* name, const char* tit
 void BuildStoragePage(Transform& pages, const StoragePageSettings& settings) {
   const Page page = BuildPage("Page_ItemStorage", pages, ContentTabE::ItemStorage);
   const StoragePageBuilder::Panels panels{
-      BuildHeaderPanel(*page.content, "Warehouse", "仓库", {0.02f, 0.04f}, {0.32f, 0.96f}),
-      BuildHeaderPanel(*page.content, "Backpack", "背包", {0.34f, 0.04f}, {0.64f, 0.96f}),
-      BuildHeaderPanel(*page.content, "Store", "商店", {0.66f, 0.36f}, {0.98f, 0.96f}),
-      BuildHeaderPanel(*page.content, "BackpackUpgrade", "背包升级", {0.66f, 0.04f},
+      BuildHeaderPanel(*page.content, "Warehouse", "仓库", {0.02f, 0.04f}, {0.29f, 0.96f}),
+      BuildHeaderPanel(*page.content, "Backpack", "背包", {0.31f, 0.04f}, {0.58f, 0.96f}),
+      BuildHeaderPanel(*page.content, "Store", "商店", {0.60f, 0.36f}, {0.98f, 0.96f}),
+      BuildHeaderPanel(*page.content, "BackpackUpgrade", "背包升级", {0.60f, 0.04f},
                        {0.98f, 0.34f})};
   StoragePageBuilder::BuildPage(*page.view, panels, settings);
 }

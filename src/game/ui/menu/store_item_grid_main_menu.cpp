@@ -104,6 +104,8 @@ bool StoreItemGrid_MainMenu::Build(engine::GameObject& root, const engine::JsonV
   auto* icon = iconRect->gameObject()->AddComponent<engine::Image>();
   icon->raycastTarget = false;
   engine::Text* name = RowText("Name", row, 34.f, 14.f, 44.f, kMenuText);
+  // One line: a long name runs on under the price rather than over the description.
+  name->SetWrap(false);
   engine::Text* description = RowText("Description", row, 24.f, 62.f, 60.f, kMenuMuted);
   description->SetWrap(true);
   engine::Text* price = MenuText("Price", row, "", 32.f, {1.f, 1.f},
