@@ -291,4 +291,30 @@ TEST_F(StorageScenario, AGamepadMovesAmmunitionToTheWarehouse) {
   EXPECT_EQ(Saved("backpackSaveData"), "AmmoPack_45ACP x48, Medic_SyringeN x1");
 }
 
+TEST_F(StorageScenario, KeysReachAStoreRowBelowTheListsEdgeAndScrollItIntoView) {
+  Start();
+  OpenStoragePage();
+  const auto* navigator =
+      engine::GameObject::Find("MainMenuCanvas")->GetComponent<game::MenuFocusNavigator>();
+  const auto focusedRow = [navigator]() -> int {
+    for (std::size_t i = 0; i < 6; ++i) {
+      if (navigator->Focused() != nullptr && navigator->Focused() == StoreRow(i)) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
+  // The tabs, the storage tab, its backpack's cells, then down into the store.
+  for (const char* key : {"Down", "Right", "Down", "Right", "Down"}) Key(key);
+  EXPECT_EQ(focusedRow(), 1);
+  for (int i = 0; i < 4; ++i) Key("Down");
+  ASSERT_EQ(focusedRow(), 5) << "the revive credit's row, below the list's edge";
+  const auto view =
+      FindPath("Store/List")->GetComponent<engine::RectTransform>()->GetWorldCorners();
+  const auto row = StoreRow(5)->GetComponent<engine::RectTransform>()->GetWorldCorners();
+  EXPECT_GE(row[0].y, view[0].y - 0.5f) << "scrolled up into the view";
+  Key("Return");
+  EXPECT_EQ(TextOf("GlobalMessageCanvas_MainMenu/Message/Text"), "硬币不足");
+}
+
 }  // namespace

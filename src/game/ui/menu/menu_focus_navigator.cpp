@@ -13,6 +13,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
@@ -87,6 +88,34 @@ bool PadDown(const char* button) {
   return input != nullptr && input->GetGamepadButtonDown(button);
 }
 
+// Scrolls the list holding `object` so all of it shows: a key can reach a row clipped out of the
+// list's view, and the player must see what is focused.
+void ScrollIntoView(engine::GameObject& object) {
+  const auto* rect = object.GetComponent<engine::RectTransform>();
+  engine::Transform* parent = object.transform()->parent();
+  engine::ScrollRect* scroll = nullptr;
+  for (; parent != nullptr && scroll == nullptr; parent = parent->parent()) {
+    scroll = parent->gameObject()->GetComponent<engine::ScrollRect>();
+  }
+  engine::RectTransform* content = scroll != nullptr ? scroll->content.Get() : nullptr;
+  const engine::RectTransform* view = scroll == nullptr ? nullptr
+                                      : scroll->viewport.Get() != nullptr
+                                          ? scroll->viewport.Get()
+                                          : scroll->GetComponent<engine::RectTransform>();
+  if (rect == nullptr || content == nullptr || view == nullptr) return;
+  const auto item = rect->GetWorldCorners();
+  const auto frame = view->GetWorldCorners();
+  float shift = 0.f;  // upward, in canvas units
+  if (item[1].y > frame[1].y) {
+    shift = frame[1].y - item[1].y;
+  } else if (item[0].y < frame[0].y) {
+    shift = frame[0].y - item[0].y;
+  }
+  if (shift == 0.f) return;
+  content->SetAnchoredPosition(content->anchoredPosition() + glm::vec2(0.f, shift));
+  scroll->Clamp();
+}
+
 }  // namespace
 
 void MenuFocusNavigator::AddDialog(engine::GameObject* root, std::function<void()> back) {
@@ -141,6 +170,7 @@ void MenuFocusNavigator::Update() {
 void MenuFocusNavigator::Focus(engine::GameObject* object) {
   m_Focused = engine::Handle<engine::GameObject>::From(object);
   m_FrameShown = object != nullptr;
+  if (object != nullptr) ScrollIntoView(*object);
 }
 
 void MenuFocusNavigator::Navigate(Move move) {
