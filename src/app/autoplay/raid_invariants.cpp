@@ -11,6 +11,7 @@
 #include "game/items/item_instance.h"
 #include "game/items/item_manager.h"
 #include "game/items/item_storage.h"
+#include "game/resources/audio_play_unit.h"
 #include "game/resources/pool_manager.h"
 #include "game/resources/poolable_object.h"
 #include "game/save/json_save_utils.h"
@@ -79,6 +80,18 @@ int RaidInvariants::PooledObjects() {
   return root != nullptr ? CountUnder(*root->transform()) : 0;
 }
 
+namespace {
+
+// A sound unit gives itself back when its clip has had its length of game time, so one that a
+// blow or shot started just before the raid ended is still out, and still waiting, when the
+// menu opens. One out with no such wait would never come back.
+bool StillSounding(const engine::GameObject& copy) {
+  const auto* unit = copy.GetComponent<game::AudioPlayUnit_Ins>();
+  return unit != nullptr && unit->IsInvoking();
+}
+
+}  // namespace
+
 int RaidInvariants::PooledObjectsOut() {
   const game::PoolManager* pools = game::PoolManager::Instance();
   const engine::GameObject* root = pools != nullptr ? pools->PoolManagerRoot() : nullptr;
@@ -93,7 +106,8 @@ int RaidInvariants::PooledObjectsOut() {
       const engine::Transform* copy = poolRoot->GetChild(j);
       const auto* po =
           copy != nullptr ? copy->gameObject()->GetComponent<game::PoolableObject>() : nullptr;
-      if (po != nullptr && !po->IsIdle()) ++out;
+      if (po == nullptr || po->IsIdle() || StillSounding(*copy->gameObject())) continue;
+      ++out;
     }
   }
   return out;

@@ -5,6 +5,7 @@
 
 #include "app/autoplay/raid_invariants.h"
 #include "engine/base/log.h"
+#include "engine/base/process_memory.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/input/input_system.h"
@@ -143,6 +144,7 @@ void RaidSeries::OnEnterMainMenu() {
     expected.coinsPaid = m_Current.outcome.coinsGained;
     expected.sceneObjects = m_BaselineObjects;
     m_Current.breaches = RaidInvariants::Check(expected);
+    m_Current.residentKb = engine::ResidentBytes() / 1024;
     for (const std::string& breach : m_Current.breaches) {
       engine::Log::Errorf("autoplay: raid %d (seed %llu): %s",
                           static_cast<int>(m_Records.size()) + 1,
@@ -195,11 +197,13 @@ std::string RaidSeries::ToJson() const {
     std::snprintf(line, sizeof line,
                   "%s\n      {\"seed\": %llu, \"result\": \"%s\", \"cracked\": %d, \"kills\": %d, "
                   "\"killBounty\": %d, \"crackBounty\": %d, \"coinsBefore\": %d, \"coinsAfter\": "
-                  "%d, \"revivesUsed\": %d, \"seconds\": %.3f, \"ticks\": %lld, \"breaches\": %d}",
+                  "%d, \"revivesUsed\": %d, \"seconds\": %.3f, \"ticks\": %lld, \"residentKb\": %llu, "
+                  "\"breaches\": %d}",
                   i == 0 ? "" : ",", static_cast<unsigned long long>(r.seed),
                   engine::NameOf(game::kRaidResultNames, o.result, "?").data(), o.cracked, r.kills,
                   o.killBounty, o.crackBounty, r.coinsBefore, r.coinsAfter, o.revivesUsed,
                   static_cast<double>(o.seconds), static_cast<long long>(r.ticks),
+                  static_cast<unsigned long long>(r.residentKb),
                   static_cast<int>(r.breaches.size()));
     out += line;
   }

@@ -24,6 +24,7 @@ struct RaidRecord {
   int coinsBefore = 0;
   int coinsAfter = 0;
   std::int64_t ticks = 0;
+  std::uint64_t residentKb = 0;       // the process's resident size once it ended
   std::vector<std::string> breaches;  // invariants broken after it
 };
 

@@ -107,6 +107,10 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17, which the fuzz
+// build uses).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace json_fields_detail
 

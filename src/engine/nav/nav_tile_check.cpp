@@ -59,9 +59,24 @@ T ReadAt(std::span<const std::uint8_t> tile, std::uint64_t offset) {
   return value;
 }
 
-bool AllFinite(std::span<const std::uint8_t> tile, std::uint64_t offset, int floats) {
-  for (int i = 0; i < floats; ++i) {
-    if (!std::isfinite(ReadAt<float>(tile, offset + sizeof(float) * i))) return false;
+// Levels are a few hundred metres across. Coordinates far beyond that square to infinity in
+// Detour's distance sums, whose comparisons then fail for every edge and leave it following a
+// null "nearest edge".
+constexpr float kMaxCoordinate = 1e6f;  // metres
+
+// Every vertex is finite and near the tile's bounds: within one tile's extent (and a few metres
+// for detail heights) of them.
+bool AllNearBounds(std::span<const std::uint8_t> tile, const dtMeshHeader& h,
+                   std::uint64_t offset, int vertices) {
+  constexpr float kSlack = 10.f;  // metres
+  for (int i = 0; i < vertices; ++i) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const float v = ReadAt<float>(tile, offset + sizeof(float) * (3 * std::uint64_t(i) + axis));
+      const float margin = h.bmax[axis] - h.bmin[axis] + kSlack;
+      if (!std::isfinite(v) || v < h.bmin[axis] - margin || v > h.bmax[axis] + margin) {
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -80,8 +95,8 @@ NavTileCheck CheckHeader(const dtMeshHeader& h) {
     return NavTileCheck::BadCount;
   }
   for (int axis = 0; axis < 3; ++axis) {
-    if (!std::isfinite(h.bmin[axis]) || !std::isfinite(h.bmax[axis]) ||
-        h.bmin[axis] > h.bmax[axis]) {
+    if (!(std::abs(h.bmin[axis]) <= kMaxCoordinate) ||
+        !(std::abs(h.bmax[axis]) <= kMaxCoordinate) || h.bmin[axis] > h.bmax[axis]) {
       return NavTileCheck::BadBounds;
     }
   }
@@ -132,13 +147,20 @@ NavTileCheck CheckPolygons(std::span<const std::uint8_t> tile, const dtMeshHeade
     }
     // A detail triangle's corner is a polygon vertex, or one of the mesh's own after those.
     const int corners = poly.vertCount + detail.vertCount;
+    bool boundary = false;
     for (int t = 0; t < detail.triCount; ++t) {
       const auto tri = ReadAt<std::array<std::uint8_t, 4>>(
           tile, at.detailTris + 4 * (std::uint64_t{detail.triBase} + t));
       if (tri[0] >= corners || tri[1] >= corners || tri[2] >= corners) {
         return NavTileCheck::BadDetailMesh;
       }
+      for (int edge = 0; edge < 3; ++edge) {
+        boundary = boundary || (dtGetDetailTriEdgeFlags(tri[3], edge) & DT_DETAIL_EDGE_BOUNDARY);
+      }
     }
+    // Detour finds the closest point on a polygon along its detail mesh's boundary edges and
+    // dereferences the best edge it found: a mesh with none sends it through a null pointer.
+    if (!boundary) return NavTileCheck::BadDetailMesh;
   }
   return NavTileCheck::Ok;
 }
@@ -159,8 +181,8 @@ NavTileCheck CheckOffMeshLinks(std::span<const std::uint8_t> tile, const dtMeshH
     const auto con =
         ReadAt<dtOffMeshConnection>(tile, at.offMeshCons + sizeof(dtOffMeshConnection) * k);
     if (con.poly < h.offMeshBase || con.poly >= h.polyCount) return NavTileCheck::BadOffMeshLink;
-    bool finite = std::isfinite(con.rad) && con.rad >= 0.f;
-    for (float p : con.pos) finite = finite && std::isfinite(p);
+    bool finite = con.rad >= 0.f && con.rad <= kMaxCoordinate;
+    for (float p : con.pos) finite = finite && std::abs(p) <= kMaxCoordinate;
     if (!finite) return NavTileCheck::BadOffMeshLink;
   }
   return NavTileCheck::Ok;
@@ -208,8 +230,8 @@ NavTileCheck CheckNavTile(std::span<const std::uint8_t> tile) {
       at.end > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
     return NavTileCheck::SizeMismatch;
   }
-  if (!AllFinite(tile, at.verts, 3 * header.vertCount) ||
-      !AllFinite(tile, at.detailVerts, 3 * header.detailVertCount)) {
+  if (!AllNearBounds(tile, header, at.verts, header.vertCount) ||
+      !AllNearBounds(tile, header, at.detailVerts, header.detailVertCount)) {
     return NavTileCheck::BadBounds;
   }
   for (auto check : {CheckPolygons, CheckBvTree, CheckOffMeshLinks}) {

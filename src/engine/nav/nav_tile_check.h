@@ -13,7 +13,7 @@ enum class NavTileCheck : std::uint8_t {
   BadVersion,      // another Detour tile format
   BadCount,        // a negative count, or one the tile cannot use
   SizeMismatch,    // the header's counts describe more or fewer bytes than there are
-  BadBounds,       // non-finite or empty bounds, or a non-finite vertex
+  BadBounds,       // bounds non-finite, empty or beyond any level, or a vertex far outside them
   BadPolygon,      // a polygon names a vertex, neighbour or detail mesh that is not there
   BadDetailMesh,   // a detail mesh reaches past the detail vertices or triangles
   BadBvTree,       // a bounding-volume node names a polygon or node that is not there

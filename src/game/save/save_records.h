@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "game/items/item_types.h"
@@ -54,7 +55,11 @@ class ItemStorageSaveData {
   template <typename ItemDict>
   void UpdateData(const ItemDict& itemDict) {
     ItemInsSaveDataList.clear();
-    for (const auto& [name, instance] : itemDict) {
+    for (const auto& entry : itemDict) {
+      // Named references rather than a structured binding, which clang 14 cannot see inside
+      // a requires-expression.
+      const auto& name = std::get<0>(entry);
+      const auto& instance = std::get<1>(entry);
       if constexpr (requires { instance.ItemCount(); }) {
         ItemInsSaveDataList.emplace_back(name, instance.ItemCount());
       } else {

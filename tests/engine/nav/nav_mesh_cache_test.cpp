@@ -128,6 +128,10 @@ TEST_F(NavMeshCacheLoad, BakesOnceThenLoadsTheVerifiedFileAndRebuildsADamagedOne
 constexpr std::size_t kMagicAt = 0;
 constexpr std::size_t kPolyCountAt = 24;
 constexpr std::size_t kVertCountAt = 28;
+constexpr std::size_t kMaxLinkCountAt = 32;
+constexpr std::size_t kDetailMeshCountAt = 36;
+constexpr std::size_t kDetailVertCountAt = 40;
+constexpr std::size_t kDetailTriCountAt = 44;
 constexpr std::size_t kBvNodeCountAt = 48;
 constexpr std::size_t kTileHeaderBytes = 100;
 constexpr std::size_t kPolyVertsAt = 4;  // a polygon's first vertex index, after its link
@@ -180,6 +184,22 @@ TEST_F(NavMeshCacheLoad, ATileWhoseCountsOrIndicesDisagreeIsNeverHandedToDetour)
          std::memcpy(t.data() + firstPolyAt + kPolyVertsAt, &past, sizeof(past));
        },
        NavTileCheck::BadPolygon},
+      // Found by fuzzing, as the next: Detour's closest-point query follows a null edge.
+      {"vertex far outside the bounds",
+       [](auto& t) {
+         const float far = 9e23f;
+         std::memcpy(t.data() + kTileHeaderBytes + 4, &far, sizeof(far));
+       },
+       NavTileCheck::BadBounds},
+      {"detail triangles with no edge on the polygon's boundary",
+       [&](auto& t) {
+         const std::size_t trisAt = firstPolyAt + 32 * GetInt(t, kPolyCountAt) +
+                                    12 * GetInt(t, kMaxLinkCountAt) +
+                                    12 * GetInt(t, kDetailMeshCountAt) +
+                                    12 * GetInt(t, kDetailVertCountAt);
+         for (int i = 0; i < GetInt(t, kDetailTriCountAt); ++i) t[trisAt + 4 * i + 3] = 0;
+       },
+       NavTileCheck::BadDetailMesh},
   };
   for (const TileDamage& c : cases) {
     SCOPED_TRACE(c.name);
