@@ -19,6 +19,7 @@ std::mutex g_OverrideMutex;
 std::filesystem::path g_Override;
 std::mutex g_FaultMutex;
 DataFolder::FaultInjector g_Fault;
+DataFolder::WriteStepHook g_StepHook;
 // One rotation at a time, so two threads cannot both move the log aside.
 std::mutex g_RotateMutex;
 
@@ -35,6 +36,16 @@ int InjectedFault(DataFolder::FileOp op, const std::filesystem::path& path) {
     fault = g_Fault;
   }
   return fault(op, path);
+}
+
+void StepDone(DataFolder::WriteStep step, const std::filesystem::path& path) {
+  DataFolder::WriteStepHook hook;
+  {
+    std::lock_guard lock(g_FaultMutex);
+    if (!g_StepHook) return;
+    hook = g_StepHook;
+  }
+  hook(step, path);
 }
 
 // Writes all of `text` to `fd`, riding out short writes and signals.
@@ -120,6 +131,11 @@ bool KeepBackup(const std::filesystem::path& path, const std::filesystem::path& 
 void DataFolder::SetFaultInjectorForTesting(FaultInjector injector) {
   std::lock_guard lock(g_FaultMutex);
   g_Fault = std::move(injector);
+}
+
+void DataFolder::SetWriteStepHookForTesting(WriteStepHook hook) {
+  std::lock_guard lock(g_FaultMutex);
+  g_StepHook = std::move(hook);
 }
 
 void DataFolder::SetOverride(const std::filesystem::path& folder) {
@@ -227,24 +243,28 @@ bool DataFolder::WriteTextAtomic(std::string_view fileName, std::string_view tex
                 ErrorText(errno), path->c_str());
     return false;
   }
+  StepDone(WriteStep::TempSynced, *path);
   if (IsRegularFile(*path) && !KeepBackup(*path, bak)) {
     Log::Errorf("DataFolder: cannot keep a backup %s: %s; %s keeps its previous contents",
                 bak.c_str(), ErrorText(errno), path->c_str());
     ::unlink(tmp.c_str());
     return false;
   }
+  StepDone(WriteStep::BackupKept, *path);
   if (::rename(tmp.c_str(), path->c_str()) != 0) {
     Log::Errorf("DataFolder: cannot replace %s: %s; it keeps its previous contents", path->c_str(),
                 ErrorText(errno));
     ::unlink(tmp.c_str());
     return false;
   }
+  StepDone(WriteStep::Renamed, *path);
   if (!SyncFolder(path->parent_path())) {
     // The new contents are in place but may not survive a power cut; say so, so that the
     // caller writes again rather than trusting it.
     Log::Errorf("DataFolder: cannot sync the folder of %s: %s", path->c_str(), ErrorText(errno));
     return false;
   }
+  StepDone(WriteStep::FolderSynced, *path);
   return true;
 }
 

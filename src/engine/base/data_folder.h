@@ -36,6 +36,13 @@ class DataFolder {
   /// Installs `injector` for every later call; an empty function removes it.
   static void SetFaultInjectorForTesting(FaultInjector injector);
 
+  /// The points between the steps of a crash-safe write, where the crash-injection harness
+  /// stops the process to show that no moment of the sequence can tear or lose a file.
+  enum class WriteStep { TempSynced, BackupKept, Renamed, FolderSynced };
+  using WriteStepHook = std::function<void(WriteStep step, const std::filesystem::path& path)>;
+  /// Calls `hook` after each step of every later crash-safe write; an empty function removes it.
+  static void SetWriteStepHookForTesting(WriteStepHook hook);
+
   /// Uses `folder` instead of the standard location; an empty path restores the standard one.
   static void SetOverride(const std::filesystem::path& folder);
   /// The folder in use (it may not exist yet).
