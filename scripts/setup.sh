@@ -15,8 +15,8 @@ packages=(
   fonts-wqy-microhei xvfb xauth libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the fuzz preset (libFuzzer comes with clang's runtime) and the reliability tools' reports
-  clang-14 libclang-rt-14-dev jq
+  # the fuzz preset (libFuzzer comes with clang's runtime)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

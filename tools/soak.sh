@@ -43,14 +43,17 @@ if [ -z "$summary" ]; then
   exit 1
 fi
 
-# Resident size after raid 10 (or the first, for short runs) against the last raid's.
-first_index=$(( raids >= 10 ? 9 : 0 ))
-read -r rss_first rss_last < <(jq -r --argjson i "$first_index" \
-  '[.raids.list[$i].residentKb, .raids.list[-1].residentKb] | map(. // 0) | @tsv' \
-  "$work/report.json" 2>/dev/null || echo "0 0")
-if [ "${rss_first:-0}" -gt 0 ] && [ "${rss_last:-0}" -gt 0 ]; then
+# Resident size after raid 10 (or the first, for short runs) against the last raid's, from the
+# line the game logs after each raid.
+first=$(( raids >= 10 ? 10 : 1 ))
+resident_after() {
+  sed -n "s/.*autoplay: raid $1: resident size \([0-9]*\) KiB.*/\1/p" "$work/out.txt" | tail -n 1
+}
+rss_first="$(resident_after "$first")"
+rss_last="$(resident_after "$raids")"
+if [ -n "$rss_first" ] && [ -n "$rss_last" ] && [ "$rss_first" -gt 0 ]; then
   growth=$(awk -v a="$rss_first" -v b="$rss_last" 'BEGIN { printf "%+.1f", (b - a) * 100 / a }')
-  echo "soak: resident size $(( rss_first / 1024 )) MiB after raid $(( first_index + 1 )), $(( rss_last / 1024 )) MiB after raid $raids (${growth}%)"
+  echo "soak: resident size $(( rss_first / 1024 )) MiB after raid $first, $(( rss_last / 1024 )) MiB after raid $raids (${growth}%)"
   if [ "$raids" -ge 100 ] && awk -v g="$growth" -v m="$max_growth" 'BEGIN { exit !(g > m) }'; then
     echo "soak: resident size grew by more than ${max_growth}% over the run" >&2
     [ "$status" -eq 0 ] && status=1

@@ -144,7 +144,11 @@ void RaidSeries::OnEnterMainMenu() {
     expected.coinsPaid = m_Current.outcome.coinsGained;
     expected.sceneObjects = m_BaselineObjects;
     m_Current.breaches = RaidInvariants::Check(expected);
+    // Logged rather than reported: the report is the same from run to run, memory is not.
     m_Current.residentKb = engine::ResidentBytes() / 1024;
+    engine::Log::Infof("autoplay: raid %d: resident size %llu KiB",
+                       static_cast<int>(m_Records.size()) + 1,
+                       static_cast<unsigned long long>(m_Current.residentKb));
     for (const std::string& breach : m_Current.breaches) {
       engine::Log::Errorf("autoplay: raid %d (seed %llu): %s",
                           static_cast<int>(m_Records.size()) + 1,
@@ -197,13 +201,11 @@ std::string RaidSeries::ToJson() const {
     std::snprintf(line, sizeof line,
                   "%s\n      {\"seed\": %llu, \"result\": \"%s\", \"cracked\": %d, \"kills\": %d, "
                   "\"killBounty\": %d, \"crackBounty\": %d, \"coinsBefore\": %d, \"coinsAfter\": "
-                  "%d, \"revivesUsed\": %d, \"seconds\": %.3f, \"ticks\": %lld, \"residentKb\": %llu, "
-                  "\"breaches\": %d}",
+                  "%d, \"revivesUsed\": %d, \"seconds\": %.3f, \"ticks\": %lld, \"breaches\": %d}",
                   i == 0 ? "" : ",", static_cast<unsigned long long>(r.seed),
                   engine::NameOf(game::kRaidResultNames, o.result, "?").data(), o.cracked, r.kills,
                   o.killBounty, o.crackBounty, r.coinsBefore, r.coinsAfter, o.revivesUsed,
                   static_cast<double>(o.seconds), static_cast<long long>(r.ticks),
-                  static_cast<unsigned long long>(r.residentKb),
                   static_cast<int>(r.breaches.size()));
     out += line;
   }

@@ -93,6 +93,23 @@ std::string RaidsOfAProcess(const std::string& name, std::uint64_t seed) {
   return RaidsSection(folder.report);
 }
 
+// Found by the thousand-raid soak: this raid ends with a shot's sound still playing, so its
+// pooled sound unit is out of its pool when the menu opens, as it should be until the clip ends.
+TEST(AutoplayScenario, ASoundStillPlayingAsTheRaidEndsIsNoLeakedPoolCopy) {
+  testing_support::RunFolder folder("exfil_autoplay_late_sound");
+  testing_support::ChildProcess child(
+      {testing_support::ExfilExecutable().string(), "--headless", "--autoplay", "--seed",
+       "6276200408008704232", "--data-dir", folder.save, "--report", folder.report},
+      {}, folder.dir / "out.txt");
+  ASSERT_EQ(child.Wait(120.0), std::optional<int>(0)) << child.Output();
+  engine::JsonDocument report;
+  ASSERT_TRUE(report.Load(folder.report, "r.json"));
+  const engine::JsonValue raid = report.Root()["raids"]["list"][0];
+  EXPECT_EQ(raid.GetInt("breaches", -1), 0);
+  EXPECT_NE(child.Output().find("autoplay: raid 1: resident size "), std::string::npos)
+      << "the soak compares it from raid to raid";
+}
+
 TEST(AutoplayScenario, ASeedPlaysTheSameRaidsAgain) {
   const std::string first = RaidsOfAProcess("exfil_autoplay_first", 7);
   EXPECT_NE(first.find("\"seed\": 7,"), std::string::npos) << first;
