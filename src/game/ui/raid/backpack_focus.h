@@ -22,8 +22,8 @@ class ItemScroll;
 /// it. The wheel scrolls the list. The focus frame shows only once a key or button was used.
 ///
 /// Keys are left alone while another screen (pause, death) lies over it. It acts after the
-/// frame's updates, so the player's controls, locked by the screen, never
-/// read the same press again once a key has closed it.
+/// frame's updates, so the player's controls, locked by the screen, never read the same press
+/// again once a key has closed it.
 class BackpackFocus final : public engine::Component {
  public:
   static constexpr float kWheelStep = 90.f;    // interface units per notch
