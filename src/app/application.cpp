@@ -69,6 +69,9 @@ std::string InterfaceFont(const Options& options) {
 void ReadScreenSettings(engine::WindowSettings& settings, std::FILE* out) {
   engine::Prefs& prefs = engine::Prefs::Default();
   settings.dotsPerInch = prefs.GetFloat("ScreenDpi", 0.f);
+  // Out of range is clamped by the renderer; a phone whose cores cannot shade every pixel
+  // trades sharpness of the scene (never of the interface) for smoothness here.
+  settings.renderScale = prefs.GetFloat("RenderScale", 1.f);
   const std::string insets = prefs.GetString("SafeAreaInsets");
   if (insets.empty()) return;
   if (const std::optional<glm::vec4> parsed = engine::ScreenMapping::ParseInsets(insets)) {
@@ -97,6 +100,7 @@ std::unique_ptr<engine::WindowHost> OpenWindow(engine::Engine& engine, const Opt
   settings.height = options.windowHeight;
   settings.gles = options.gles;
   ReadScreenSettings(settings, out);
+  if (options.renderScale > 0.f) settings.renderScale = options.renderScale;
   if (!host->Open(settings)) {
     std::fprintf(out, "exfil: no window (%s); running headless\n", host->error().c_str());
     return nullptr;

@@ -123,6 +123,14 @@ constexpr ValueOption kValueOptions[] = {
        o.windowHeight = height;
        return {};
      }},
+    {"--render-scale", true,
+     [](std::string_view v, Options& o) -> std::string {
+       float scale = 0.f;
+       if (!ParseNumber(v, scale) || !std::isfinite(scale) || scale < 0.5f || scale > 1.f)
+         return Refused("--render-scale wants a share of the pixels in [0.5, 1]", v);
+       o.renderScale = scale;
+       return {};
+     }},
     {"--replay", false, nullptr, &Options::replayFile},
     {"--report", false, nullptr, &Options::reportFile},
     {"--trace", false, nullptr, &Options::traceFile},
@@ -163,6 +171,7 @@ std::string_view HelpText() {
          "  --font FILE       interface font (default: the FontPath setting, else WenQuanYi)\n"
          "  --window-size WxH the window's size in logical pixels (default 1280x720)\n"
          "  --gles            render through OpenGL ES 3.0, as a phone does\n"
+         "  --render-scale S  draw the 3-D scene at S (0.5 to 1) of the pixels per side\n"
          "  --replay FILE     play scripted input (JSON lines) instead of the devices\n"
          "  --report FILE     write a JSON summary of the run at exit\n"
          "  --trace FILE      write every message-hub event and query as JSON lines\n"

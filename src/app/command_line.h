@@ -33,6 +33,7 @@ struct Options {
   int windowWidth = 1280;              // logical pixels of the window
   int windowHeight = 720;
   bool gles = false;                   // render through OpenGL ES 3.0, as on a phone
+  float renderScale = 0.f;             // the 3-D scene's share of the pixels; 0 = the setting
 };
 
 struct ParseResult {

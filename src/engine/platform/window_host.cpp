@@ -135,6 +135,7 @@ bool WindowHost::Open(const WindowSettings& settings) {
   }
   StartPacing(settings.vsync);
   if (!m_Renderer.Init(settings.fontPath)) return fail("the renderer's shaders did not build");
+  m_Renderer.SetRenderScale(settings.renderScale);
   m_Overlay.Init(m_Window, m_GlContext);
   // The interface's canvases are the first thing drawn over the scene; later drawers go on top.
   m_CanvasDrawer = m_Renderer.AddUiDrawer(&DrawCanvases);

@@ -29,6 +29,7 @@ struct WindowSettings {
   bool gles = false;         // an OpenGL ES 3.0 context, as a phone has, instead of GL 3.3 core
   float dotsPerInch = 0.f;   // the screen's density when the display does not say; 0 = ask it
   glm::vec4 safeAreaInsets{0.f};  // pixels kept clear at the left, top, right, bottom edges
+  float renderScale = 1.f;        // share of the pixels per side the 3-D scene is drawn at
 };
 
 /// The SDL2 window with an OpenGL 3.3 core context (or OpenGL ES 3.0 when asked). Each display frame it polls events into

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <GL/glew.h>
 
@@ -50,18 +51,42 @@ bool Renderer::RemoveUiDrawer(DrawerId id) {
   return true;
 }
 
+void Renderer::SetRenderScale(float scale) {
+  m_RenderScale = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.f) : 1.f;
+}
+
 void Renderer::Render(int width, int height) {
   m_Stats = {};
   if (m_Gpu->lit == 0 || width <= 0 || height <= 0) return;
+  RendererGpu& g = *m_Gpu;
   const RenderSettings& settings = RenderSettings::Current();
-  glViewport(0, 0, width, height);
-  glClearColor(settings.clearColor.r, settings.clearColor.g, settings.clearColor.b, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The interface is gathered first: its world layers are drawn inside the scene's depth.
   m_Ui.Begin(width, height);
   for (auto& [id, drawer] : m_Drawers) drawer(m_Ui);
-  DrawScene(width, height);
-  DrawUi(width, height);
+  UploadUi();
+
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(width * m_RenderScale)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(height * m_RenderScale)));
+  const bool scaled = (sceneWidth != width || sceneHeight != height) &&
+                      g.EnsureSceneTarget(sceneWidth, sceneHeight);
+  if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFramebuffer);
+  const int drawWidth = scaled ? sceneWidth : width;
+  const int drawHeight = scaled ? sceneHeight : height;
+  glViewport(0, 0, drawWidth, drawHeight);
+  glClearColor(settings.clearColor.r, settings.clearColor.g, settings.clearColor.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawScene(drawWidth, drawHeight);
+  DrawWorldUi();
+  if (scaled) {
+    // Stretched with filtering into the window, where the interface is drawn sharp on top.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  }
+  DrawScreenUi(width, height);
   glBindVertexArray(0);
 }
 

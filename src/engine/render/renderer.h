@@ -66,9 +66,19 @@ class Renderer {
   FontAtlas& font() { return m_Font; }
   const RenderStats& stats() const { return m_Stats; }
 
+  static constexpr float kMinRenderScale = 0.5f;
+  /// The share of the window's pixels, per side, the 3-D scene is drawn at before it is
+  /// stretched to the window; the interface is always drawn at full size. A phone's few slow
+  /// cores cannot shade every pixel of a dense screen. Clamped to kMinRenderScale..1.
+  void SetRenderScale(float scale);
+  float renderScale() const { return m_RenderScale; }
+
  private:
   void DrawScene(int width, int height);
-  void DrawUi(int width, int height);
+  /// The batch's vertices and the glyph atlas, once per frame before either layer is drawn.
+  void UploadUi();
+  void DrawWorldUi();
+  void DrawScreenUi(int width, int height);
 
   static inline Renderer* s_Current = nullptr;
 
@@ -78,6 +88,7 @@ class Renderer {
   std::vector<std::pair<DrawerId, UiDrawer>> m_Drawers;
   DrawerId m_NextDrawerId = 1;
   RenderStats m_Stats;
+  float m_RenderScale = 1.f;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/render/renderer_gpu.h"
+#include "engine/base/log.h"
 
 #include <cstddef>
 
@@ -123,6 +124,33 @@ void RendererGpu::ReserveFrameLists() {
   points.reserve(64);
 }
 
+bool RendererGpu::EnsureSceneTarget(int width, int height) {
+  if (sceneTargetRefused) return false;
+  if (sceneFramebuffer != 0 && sceneWidth == width && sceneHeight == height) return true;
+  if (sceneFramebuffer == 0) {
+    glGenFramebuffers(1, &sceneFramebuffer);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::Error("renderer: the driver refused the scaled scene target; drawing at full size");
+    sceneTargetRefused = true;
+    return false;
+  }
+  sceneWidth = width;
+  sceneHeight = height;
+  return true;
+}
+
 bool RendererGpu::HoldsObjects() const {
   return lit != 0 || particle != 0 || ui != 0 || whiteTexture != 0;
 }
@@ -146,6 +174,9 @@ void RendererGpu::Release() {
   glDeleteTextures(1, &whiteTexture);
   glDeleteTextures(1, &atlasTexture);
   for (auto& t : uiTextures) glDeleteTextures(1, &t.id);
+  glDeleteFramebuffers(1, &sceneFramebuffer);
+  glDeleteRenderbuffers(1, &sceneColor);
+  glDeleteRenderbuffers(1, &sceneDepth);
   *this = RendererGpu{};
 }
 

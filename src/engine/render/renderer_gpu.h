@@ -75,6 +75,14 @@ struct RendererGpu {
   void BuildAtlasTexture();
   /// Room in the per-frame lists for a busy raid, so frames do not allocate.
   void ReserveFrameLists();
+  /// The off-screen colour and depth the scene is drawn into at a reduced scale, made or
+  /// resized to `width` x `height`. False (logged once) when the driver refuses it; the scene is
+  /// then drawn at full size.
+  bool EnsureSceneTarget(int width, int height);
+  GLuint sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  bool sceneTargetRefused = false;
+
   /// Whether anything is left for Release to free.
   bool HoldsObjects() const;
   /// Deletes every GL object and returns to the state before LinkPrograms.

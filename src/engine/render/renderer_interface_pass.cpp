@@ -109,33 +109,55 @@ void DrawCommands(RendererGpu& g, const UiBatch& ui, const UiProgram& program, b
 
 }  // namespace
 
-void Renderer::DrawUi(int width, int height) {
-  RendererGpu& g = *m_Gpu;
-  if (m_Ui.commands().empty()) return;
-  UploadDirtyGlyphRows(m_Font, g.atlasTexture);
+namespace {
 
+UiProgram BeginUiPass(const RendererGpu& g) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(g.ui);
   glUniform1i(glGetUniformLocation(g.ui, "uTexture"), 0);
-  const UiProgram program{glGetUniformLocation(g.ui, "uTransform"),
-                          glGetUniformLocation(g.ui, "uCoverage")};
   glActiveTexture(GL_TEXTURE0);
-  UploadBatch(g, m_Ui);
-  // World layers first, tested against the scene's depth but not writing it, so they hide
-  // behind walls without hiding each other; then the screen on top of everything.
-  if (g.haveCamera && !m_Ui.worldLayers().empty()) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    DrawCommands(g, m_Ui, program, true, m_Stats);
-  }
-  glDisable(GL_DEPTH_TEST);
-  glUniformMatrix4fv(program.transform, 1, GL_FALSE, glm::value_ptr(ScreenToClip(width, height)));
-  DrawCommands(g, m_Ui, program, false, m_Stats);
+  glBindVertexArray(g.uiVao);
+  return {glGetUniformLocation(g.ui, "uTransform"), glGetUniformLocation(g.ui, "uCoverage")};
+}
+
+void EndUiPass() {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
+void Renderer::UploadUi() {
+  RendererGpu& g = *m_Gpu;
+  if (m_Ui.commands().empty()) return;
+  UploadDirtyGlyphRows(m_Font, g.atlasTexture);
+  UploadBatch(g, m_Ui);
+}
+
+// World layers are tested against the scene's depth but do not write it, so they hide behind
+// walls without hiding each other. They belong to the scene, and are drawn where it is.
+void Renderer::DrawWorldUi() {
+  RendererGpu& g = *m_Gpu;
+  if (m_Ui.commands().empty() || !g.haveCamera || m_Ui.worldLayers().empty()) return;
+  const UiProgram program = BeginUiPass(g);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  DrawCommands(g, m_Ui, program, true, m_Stats);
+  EndUiPass();
+}
+
+// The screen's canvases, on top of everything at the window's own size.
+void Renderer::DrawScreenUi(int width, int height) {
+  RendererGpu& g = *m_Gpu;
+  if (m_Ui.commands().empty()) return;
+  const UiProgram program = BeginUiPass(g);
+  glDisable(GL_DEPTH_TEST);
+  glUniformMatrix4fv(program.transform, 1, GL_FALSE, glm::value_ptr(ScreenToClip(width, height)));
+  DrawCommands(g, m_Ui, program, false, m_Stats);
+  EndUiPass();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
 #include "support/log_capture.h"
 
@@ -149,10 +151,13 @@ INSTANTIATE_TEST_SUITE_P(Contexts, WindowHostContext, testing::Values(false, tru
 
 // Lit and patterned surfaces, a point light, fog, translucent and textured interface: the
 // paths whose shaders differ between the two languages' rules on precision.
-bool RenderLitScene(bool gles, std::vector<std::uint8_t>& rgba, int& width, int& height) {
+bool RenderLitScene(bool gles, std::vector<std::uint8_t>& rgba, int& width, int& height,
+                    float renderScale = 1.f) {
   engine::Engine engine;
   engine::WindowHost host(engine);
-  if (!host.Open(Settings(gles))) {
+  engine::WindowSettings settings = Settings(gles);
+  settings.renderScale = renderScale;
+  if (!host.Open(settings)) {
     EXPECT_FALSE(ShadersFailed(host)) << host.error();
     return false;
   }
@@ -188,6 +193,36 @@ bool RenderLitScene(bool gles, std::vector<std::uint8_t>& rgba, int& width, int&
   const bool read = host.renderer().ReadPixels(width, height, rgba);
   engine.Shutdown();
   return read;
+}
+
+// A phone that cannot shade every pixel draws the scene at a share of them and stretches it;
+// the picture must stay the same scene, and the interface stays drawn at full size.
+TEST(WindowHost, AScaledSceneIsStretchedToTheWindowUnderASharpInterface) {
+  if (!engine::WindowHost::DisplayNamed()) GTEST_SKIP() << "no display";
+  testing_support::LogCapture quiet;
+  std::vector<std::uint8_t> full, half;
+  int w = 0, h = 0, halfW = 0, halfH = 0;
+  if (!RenderLitScene(false, full, w, h)) GTEST_SKIP() << "no desktop context";
+  ASSERT_TRUE(RenderLitScene(false, half, halfW, halfH, 0.5f));
+  ASSERT_EQ(full.size(), half.size());
+  long total = 0;
+  for (std::size_t i = 0; i < full.size(); ++i) total += std::abs(int(full[i]) - int(half[i]));
+  EXPECT_LT(double(total) / double(full.size()), 8.0) << "the same scene, only softer";
+  EXPECT_GT(total, 0) << "the scene was really drawn at the smaller size";
+  // The interface's panel edge lies on the same pixel at both scales (x = 40 in window pixels;
+  // rows are bottom first, and the panel spans y 40..160 from the top).
+  const auto at = [&](const std::vector<std::uint8_t>& image, int x, int yFromTop) {
+    return &image[(std::size_t(h - 1 - yFromTop) * w + x) * 4];
+  };
+  for (int x : {38, 42}) {
+    SCOPED_TRACE(x);
+    EXPECT_NEAR(at(full, x, 100)[0], at(half, x, 100)[0], 12);
+  }
+  engine::Renderer renderer;
+  renderer.SetRenderScale(0.1f);
+  EXPECT_FLOAT_EQ(renderer.renderScale(), engine::Renderer::kMinRenderScale);
+  renderer.SetRenderScale(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(renderer.renderScale(), 1.f);
 }
 
 TEST(WindowHost, DesktopAndEsContextsDrawTheSamePicture) {
