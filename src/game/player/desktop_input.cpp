@@ -1,5 +1,8 @@
 #include "game/player/desktop_input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/input/input_system.h"
@@ -7,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/event_system.h"
 #include "game/player/touch_handler.h"
+#include "game/save/save_records.h"
 
 namespace game {
 namespace {
@@ -17,7 +21,10 @@ glm::vec2 ClampToUnit(const glm::vec2& v) {
 }
 
 glm::vec2 DeadZoned(const glm::vec2& v, float deadZone) {
-  return glm::length(v) < deadZone ? glm::vec2(0.f) : ClampToUnit(v);
+  const float length = glm::length(v);
+  if (length <= deadZone || length <= 0.f) return glm::vec2(0.f);
+  const float rescaled = std::min((length - deadZone) / (1.f - deadZone), 1.f);
+  return v * (rescaled / length);
 }
 
 // A right click enters mouse-look only in the 3-D view: on the bare screen or a look or move
@@ -30,6 +37,13 @@ bool MouseOverView(const engine::InputSystem& input) {
 }
 
 }  // namespace
+
+void DesktopInput::SetStickDeadZone(float deadZone) {
+  // Outside input may send anything; a dead zone of the whole travel would divide by zero.
+  if (!std::isfinite(deadZone)) return;
+  m_StickDeadZone = std::clamp(deadZone, PlayerSettingSaveData::kMinDeadZone,
+                               PlayerSettingSaveData::kMaxDeadZone);
+}
 
 DesktopFrame DesktopInput::Read(engine::InputSystem& input, bool locked) {
   DesktopFrame frame;
@@ -48,9 +62,9 @@ DesktopFrame DesktopInput::Read(engine::InputSystem& input, bool locked) {
       static_cast<float>(input.GetKey("W")) - static_cast<float>(input.GetKey("S"))};
   // SDL's stick axes grow downwards; forward is up.
   const glm::vec2 leftStick{input.GetGamepadAxis("leftx"), -input.GetGamepadAxis("lefty")};
-  frame.move = ClampToUnit(keys + DeadZoned(leftStick, kStickDeadZone));
+  frame.move = ClampToUnit(keys + DeadZoned(leftStick, m_StickDeadZone));
   frame.stickLook =
-      DeadZoned({input.GetGamepadAxis("rightx"), -input.GetGamepadAxis("righty")}, kStickDeadZone);
+      DeadZoned({input.GetGamepadAxis("rightx"), -input.GetGamepadAxis("righty")}, m_StickDeadZone);
   if (looking) {
     frame.mouseLook = input.mouseDelta() / engine::ScreenMapping::Current().ScaleFactor();
   }

@@ -34,14 +34,20 @@ struct DesktopFrame {
 /// in the 3-D view, or a movement key); Escape and any input lock leave it.
 class DesktopInput {
  public:
-  static constexpr float kStickDeadZone = 0.15f;  // fraction of full deflection
+  static constexpr float kStickDeadZone = 0.15f;  // fraction of full deflection, by default
   static constexpr float kTriggerPull = 0.5f;     // fraction of full travel that counts as held
 
   /// Reads this tick of `input`. While `locked` (a screen covers the game) mouse-look is left
   /// and not entered, and the fire and aim buttons read released.
   DesktopFrame Read(engine::InputSystem& input, bool locked);
 
+  /// Deflections shorter than this read as none; the rest of the travel is spread over the
+  /// whole range, so the stick starts turning gently just past the dead zone.
+  void SetStickDeadZone(float deadZone);
+  float StickDeadZone() const { return m_StickDeadZone; }
+
  private:
+  float m_StickDeadZone = kStickDeadZone;
   bool m_PadTriggerHeld = false;
   bool m_PadAimHeld = false;
 };

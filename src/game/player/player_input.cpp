@@ -60,6 +60,22 @@ void PlayerInput::Awake() {
               {this, &PlayerInput::OnScreenViewSensitivityChange});
   hubs.Listen(SettingMessageHub::OnHandleViewSensitivityChange,
               {this, &PlayerInput::OnHandleViewSensitivityChange});
+  using S = SettingMessageHub;
+  using P = PlayerInput;
+  hubs.Listen(S::OnScreenViewHorizontalSensitivityChange,
+              {this, &P::OnScreenViewHorizontalSensitivityChange});
+  hubs.Listen(S::OnScreenViewVerticalSensitivityChange,
+              {this, &P::OnScreenViewVerticalSensitivityChange});
+  hubs.Listen(S::OnHandleViewHorizontalSensitivityChange,
+              {this, &P::OnHandleViewHorizontalSensitivityChange});
+  hubs.Listen(S::OnHandleViewVerticalSensitivityChange,
+              {this, &P::OnHandleViewVerticalSensitivityChange});
+  hubs.Listen(S::OnMouseViewHorizontalSensitivityChange,
+              {this, &P::OnMouseViewHorizontalSensitivityChange});
+  hubs.Listen(S::OnMouseViewVerticalSensitivityChange,
+              {this, &P::OnMouseViewVerticalSensitivityChange});
+  hubs.Listen(S::OnInvertVerticalChange, {this, &P::OnInvertVerticalChange});
+  hubs.Listen(S::OnHandleDeadZoneChange, {this, &P::OnHandleDeadZoneChange});
 }
 
 void PlayerInput::OnDestroy() {
@@ -72,6 +88,14 @@ void PlayerInput::OnEntityStart() {
   if (const PlayerSettingSaveData* settings = GlobalMessageHub::RequestSettingSaveData.Invoke()) {
     settingScreenViewSens = settings->screenViewSensitivity;
     settingHandleViewSens = settings->handleViewSensitivity;
+    m_ScreenAxes = {settings->screenViewHorizontalSensitivity,
+                    settings->screenViewVerticalSensitivity};
+    m_HandleAxes = {settings->handleViewHorizontalSensitivity,
+                    settings->handleViewVerticalSensitivity};
+    m_MouseAxes = {settings->mouseViewHorizontalSensitivity,
+                   settings->mouseViewVerticalSensitivity};
+    m_InvertVertical = settings->invertVertical;
+    m_Desktop.SetStickDeadZone(settings->handleDeadZone);
   }
 }
 
@@ -125,11 +149,14 @@ void PlayerInput::OnScreenUIClose() {
   lockFlag = false;
 }
 
+// A device's sensitivity sets both of its axes.
 void PlayerInput::OnScreenViewSensitivityChange(float value) {
   settingScreenViewSens = value;
+  m_ScreenAxes = glm::vec2(value);
 }
 void PlayerInput::OnHandleViewSensitivityChange(float value) {
   settingHandleViewSens = value;
+  m_HandleAxes = glm::vec2(value);
 }
 
 bool PlayerInput::IsLocked() {
@@ -175,12 +202,13 @@ void PlayerInput::Update() {
 
   glm::vec2 look{0.f};
   if (Pressed(fire)) {
-    look = fire->InputHandleV() * settingHandleViewSens;
+    look = fire->InputHandleV() * m_HandleAxes;
   } else if (Pressed(view)) {
-    look = view->InputHandleV() * settingScreenViewSens;
+    look = view->InputHandleV() * m_ScreenAxes;
   }
-  look += desktop.mouseLook * (kMouseLookSensitivity * settingScreenViewSens);
-  look += desktop.stickLook * (kGamepadLookSpeed * settingHandleViewSens);
+  look += desktop.mouseLook * (kMouseLookSensitivity * m_MouseAxes);
+  look += desktop.stickLook * (kGamepadLookSpeed * m_HandleAxes);
+  if (m_InvertVertical) look.y = -look.y;
   player->SetLookInput(FiniteOrStill(look, "look", m_WarnedNonFinite));
 
   const SimpleButton* fireBtn = fireButton.Get();

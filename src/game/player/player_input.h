@@ -28,6 +28,12 @@ class PlayerInput final : public PlayerComponent {
   bool IsLocked();
   float SettingHandleViewSens() const { return settingHandleViewSens; }
   float SettingScreenViewSens() const { return settingScreenViewSens; }
+  /// Sensitivity per axis (x horizontal, y vertical) of each device.
+  glm::vec2 ScreenViewAxes() const { return m_ScreenAxes; }
+  glm::vec2 HandleViewAxes() const { return m_HandleAxes; }
+  glm::vec2 MouseViewAxes() const { return m_MouseAxes; }
+  bool InvertVertical() const { return m_InvertVertical; }
+  float StickDeadZone() const { return m_Desktop.StickDeadZone(); }
   TouchHandler* MoveHandler() const { return moveHandler.Get(); }
   TouchHandler* FireHandler() const { return fireHandler.Get(); }
   TouchHandler* ViewHandler() const { return viewHandler.Get(); }
@@ -38,6 +44,14 @@ class PlayerInput final : public PlayerComponent {
   void OnScreenUIClose();
   void OnScreenViewSensitivityChange(float value);
   void OnHandleViewSensitivityChange(float value);
+  void OnScreenViewHorizontalSensitivityChange(float value) { m_ScreenAxes.x = value; }
+  void OnScreenViewVerticalSensitivityChange(float value) { m_ScreenAxes.y = value; }
+  void OnHandleViewHorizontalSensitivityChange(float value) { m_HandleAxes.x = value; }
+  void OnHandleViewVerticalSensitivityChange(float value) { m_HandleAxes.y = value; }
+  void OnMouseViewHorizontalSensitivityChange(float value) { m_MouseAxes.x = value; }
+  void OnMouseViewVerticalSensitivityChange(float value) { m_MouseAxes.y = value; }
+  void OnInvertVerticalChange(bool value) { m_InvertVertical = value; }
+  void OnHandleDeadZoneChange(float value) { m_Desktop.SetStickDeadZone(value); }
 
  protected:
   void Awake() override;
@@ -62,6 +76,10 @@ class PlayerInput final : public PlayerComponent {
   bool m_WarnedNonFinite = false;
   float settingHandleViewSens = 0.4f;
   float settingScreenViewSens = 0.4f;
+  glm::vec2 m_ScreenAxes{0.4f};
+  glm::vec2 m_HandleAxes{0.4f};
+  glm::vec2 m_MouseAxes{0.4f};
+  bool m_InvertVertical = false;
   DesktopInput m_Desktop;
   HubSubscriptions m_Subscriptions;  // last: undone before the rest is torn down
 };

@@ -100,6 +100,13 @@ class FieldReader {
   float Float(std::string_view key, float fallback) {
     return Read(key, fallback, [&](const engine::JsonValue& v) { return v.AsFloat(fallback); });
   }
+  /// The same for a key added after files were first written: a missing one is not noted.
+  bool LaterBool(std::string_view key, bool fallback) {
+    return m_Object[key].Exists() ? Bool(key, fallback) : fallback;
+  }
+  float LaterFloat(std::string_view key, float fallback) {
+    return m_Object[key].Exists() ? Float(key, fallback) : fallback;
+  }
   /// The child `key`; a missing one is noted.
   engine::JsonValue Child(std::string_view key) {
     engine::JsonValue value = m_Object[key];
@@ -336,6 +343,11 @@ std::string JsonSaveUtils::ToJsonText(const PlayerSettingSaveData& record) {
     object.Float("bgmVolume", record.bgmVolume);
     object.Float("screenViewSensitivity", record.screenViewSensitivity);
     object.Float("handleViewSensitivity", record.handleViewSensitivity);
+    for (const PlayerSettingSaveData::LookAxis& axis : PlayerSettingSaveData::kLookAxes) {
+      object.Float(axis.key, record.*axis.field);
+    }
+    object.Bool("invertVertical", record.invertVertical);
+    object.Float("handleDeadZone", record.handleDeadZone);
   }
   return out;
 }
@@ -417,15 +429,25 @@ bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
   engine::JsonDocument document;
   if (!ParseObject(document, text, label)) return false;
   engine::JsonValue root = document.Root().WithConsequence("default used");
-  FieldReader fields(
-      document, root, repairs,
-      {"audioToggle", "sfxVolume", "bgmVolume", "screenViewSensitivity", "handleViewSensitivity"});
+  FieldReader fields(document, root, repairs,
+                     {"audioToggle", "sfxVolume", "bgmVolume", "screenViewSensitivity",
+                      "handleViewSensitivity", "screenViewHorizontalSensitivity",
+                      "screenViewVerticalSensitivity", "handleViewHorizontalSensitivity",
+                      "handleViewVerticalSensitivity", "mouseViewHorizontalSensitivity",
+                      "mouseViewVerticalSensitivity", "invertVertical", "handleDeadZone"});
   out = {};
   out.audioToggle = fields.Bool("audioToggle", out.audioToggle);
   out.sfxVolume = fields.Float("sfxVolume", out.sfxVolume);
   out.bgmVolume = fields.Float("bgmVolume", out.bgmVolume);
   out.screenViewSensitivity = fields.Float("screenViewSensitivity", out.screenViewSensitivity);
   out.handleViewSensitivity = fields.Float("handleViewSensitivity", out.handleViewSensitivity);
+  // Files written before the keys below existed lack them; that is no damage, so it is not
+  // noted, and the defaults keep the look those files had.
+  for (const PlayerSettingSaveData::LookAxis& axis : PlayerSettingSaveData::kLookAxes) {
+    out.*axis.field = fields.LaterFloat(axis.key, out.*axis.device);
+  }
+  out.invertVertical = fields.LaterBool("invertVertical", out.invertVertical);
+  out.handleDeadZone = fields.LaterFloat("handleDeadZone", out.handleDeadZone);
   return true;
 }
 

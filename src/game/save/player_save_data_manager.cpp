@@ -100,6 +100,20 @@ void PlayerSaveDataManager::EventRegister() {
   hubs.Listen(S::OnSfxVolumeChange, {this, &M::OnSfxVolumeChange});
   hubs.Listen(S::OnScreenViewSensitivityChange, {this, &M::OnScreenViewSensitivityChange});
   hubs.Listen(S::OnHandleViewSensitivityChange, {this, &M::OnHandleViewSensitivityChange});
+  hubs.Listen(S::OnScreenViewHorizontalSensitivityChange,
+              {this, &M::OnScreenViewHorizontalSensitivityChange});
+  hubs.Listen(S::OnScreenViewVerticalSensitivityChange,
+              {this, &M::OnScreenViewVerticalSensitivityChange});
+  hubs.Listen(S::OnHandleViewHorizontalSensitivityChange,
+              {this, &M::OnHandleViewHorizontalSensitivityChange});
+  hubs.Listen(S::OnHandleViewVerticalSensitivityChange,
+              {this, &M::OnHandleViewVerticalSensitivityChange});
+  hubs.Listen(S::OnMouseViewHorizontalSensitivityChange,
+              {this, &M::OnMouseViewHorizontalSensitivityChange});
+  hubs.Listen(S::OnMouseViewVerticalSensitivityChange,
+              {this, &M::OnMouseViewVerticalSensitivityChange});
+  hubs.Listen(S::OnInvertVerticalChange, {this, &M::OnInvertVerticalChange});
+  hubs.Listen(S::OnHandleDeadZoneChange, {this, &M::OnHandleDeadZoneChange});
   hubs.Answer(G::GetPlayerReviveCreditCount, {this, &M::SendPlayerReviveCredit});
   hubs.Answer(G::RequestConsumeReviveCredit, {this, &M::ConsumeReviveCredit});
   hubs.Listen(G::RequestBuyingReviveCredit, {this, &M::BuyingReviveCredit});

@@ -90,6 +90,20 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   void OnSfxVolumeChange(float value);
   void OnScreenViewSensitivityChange(float value);
   void OnHandleViewSensitivityChange(float value);
+  /// One per-axis sensitivity, by its place in `PlayerSettingSaveData::kLookAxes`.
+  template <int Axis>
+  void OnLookAxisChange(float value) {
+    const PlayerSettingSaveData::LookAxis& axis = PlayerSettingSaveData::kLookAxes[Axis];
+    SetSetting(playerSettingSaveData.*axis.field, value, axis.key);
+  }
+  void OnScreenViewHorizontalSensitivityChange(float value) { OnLookAxisChange<0>(value); }
+  void OnScreenViewVerticalSensitivityChange(float value) { OnLookAxisChange<1>(value); }
+  void OnHandleViewHorizontalSensitivityChange(float value) { OnLookAxisChange<2>(value); }
+  void OnHandleViewVerticalSensitivityChange(float value) { OnLookAxisChange<3>(value); }
+  void OnMouseViewHorizontalSensitivityChange(float value) { OnLookAxisChange<4>(value); }
+  void OnMouseViewVerticalSensitivityChange(float value) { OnLookAxisChange<5>(value); }
+  void OnInvertVerticalChange(bool value);
+  void OnHandleDeadZoneChange(float value);
 
   // Experience flag and daily reward.
   bool SendIfPlayerExperienceGame() const { return playerStatsSaveData.isExperiencedGame; }

@@ -31,12 +31,29 @@ void PlayerSaveDataManager::OnSfxVolumeChange(float value) {
   SetSetting(playerSettingSaveData.sfxVolume, value, "sfxVolume");
 }
 
+// A device's sensitivity sets both of its axes, as the look input applies it.
 void PlayerSaveDataManager::OnScreenViewSensitivityChange(float value) {
-  SetSetting(playerSettingSaveData.screenViewSensitivity, value, "screenViewSensitivity");
+  PlayerSettingSaveData& s = playerSettingSaveData;
+  SetSetting(s.screenViewSensitivity, value, "screenViewSensitivity");
+  SetSetting(s.screenViewHorizontalSensitivity, value, "screenViewHorizontalSensitivity");
+  SetSetting(s.screenViewVerticalSensitivity, value, "screenViewVerticalSensitivity");
 }
 
 void PlayerSaveDataManager::OnHandleViewSensitivityChange(float value) {
-  SetSetting(playerSettingSaveData.handleViewSensitivity, value, "handleViewSensitivity");
+  PlayerSettingSaveData& s = playerSettingSaveData;
+  SetSetting(s.handleViewSensitivity, value, "handleViewSensitivity");
+  SetSetting(s.handleViewHorizontalSensitivity, value, "handleViewHorizontalSensitivity");
+  SetSetting(s.handleViewVerticalSensitivity, value, "handleViewVerticalSensitivity");
+}
+
+void PlayerSaveDataManager::OnInvertVerticalChange(bool value) {
+  if (playerSettingSaveData.invertVertical == value) return;
+  playerSettingSaveData.invertVertical = value;
+  SaveSettingData();
+}
+
+void PlayerSaveDataManager::OnHandleDeadZoneChange(float value) {
+  SetSetting(playerSettingSaveData.handleDeadZone, value, "handleDeadZone");
 }
 
 }  // namespace game

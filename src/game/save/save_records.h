@@ -218,14 +218,51 @@ class PlayerSettingSaveData {
   static constexpr float kMaxVolume = 20.f;   // decibels
   static constexpr float kMinSensitivity = 0.2f;
   static constexpr float kMaxSensitivity = 1.2f;
+  static constexpr float kMinDeadZone = 0.f;   // fraction of full stick deflection
+  static constexpr float kMaxDeadZone = 0.5f;  // beyond this the stick has little travel left
+  static constexpr float kDefaultDeadZone = 0.15f;
 
   bool audioToggle = true;
   float sfxVolume = 0.f;  // decibels
   float bgmVolume = 0.f;  // decibels
   float screenViewSensitivity = 0.4f;
   float handleViewSensitivity = 0.4f;
+  // Each device's look per axis. Moving a device's sensitivity above sets both of its axes; a
+  // file written before these existed reads them from it, so older profiles turn as they did.
+  // The mouse followed the look pad's sensitivity until it had its own.
+  float screenViewHorizontalSensitivity = 0.4f;
+  float screenViewVerticalSensitivity = 0.4f;
+  float handleViewHorizontalSensitivity = 0.4f;  // on-screen fire stick and gamepad stick
+  float handleViewVerticalSensitivity = 0.4f;
+  float mouseViewHorizontalSensitivity = 0.4f;
+  float mouseViewVerticalSensitivity = 0.4f;
+  bool invertVertical = false;
+  float handleDeadZone = kDefaultDeadZone;  // gamepad stick, fraction of full deflection
+
+  /// One per-axis sensitivity: its field, its key, and the device sensitivity it started from.
+  struct LookAxis {
+    float PlayerSettingSaveData::*field;
+    const char* key;
+    float PlayerSettingSaveData::*device;
+  };
+  static const LookAxis kLookAxes[6];
 
   friend bool operator==(const PlayerSettingSaveData&, const PlayerSettingSaveData&) = default;
+};
+
+inline constexpr PlayerSettingSaveData::LookAxis PlayerSettingSaveData::kLookAxes[6] = {
+    {&PlayerSettingSaveData::screenViewHorizontalSensitivity, "screenViewHorizontalSensitivity",
+     &PlayerSettingSaveData::screenViewSensitivity},
+    {&PlayerSettingSaveData::screenViewVerticalSensitivity, "screenViewVerticalSensitivity",
+     &PlayerSettingSaveData::screenViewSensitivity},
+    {&PlayerSettingSaveData::handleViewHorizontalSensitivity, "handleViewHorizontalSensitivity",
+     &PlayerSettingSaveData::handleViewSensitivity},
+    {&PlayerSettingSaveData::handleViewVerticalSensitivity, "handleViewVerticalSensitivity",
+     &PlayerSettingSaveData::handleViewSensitivity},
+    {&PlayerSettingSaveData::mouseViewHorizontalSensitivity, "mouseViewHorizontalSensitivity",
+     &PlayerSettingSaveData::screenViewSensitivity},
+    {&PlayerSettingSaveData::mouseViewVerticalSensitivity, "mouseViewVerticalSensitivity",
+     &PlayerSettingSaveData::screenViewSensitivity},
 };
 
 }  // namespace game

@@ -205,6 +205,12 @@ void RepairLoadedSettings(PlayerSettingSaveData& settings, SaveRepairs& repairs)
                 R::kMaxSensitivity, "screenViewSensitivity", repairs);
   RepairSetting(settings.handleViewSensitivity, defaults.handleViewSensitivity, R::kMinSensitivity,
                 R::kMaxSensitivity, "handleViewSensitivity", repairs);
+  for (const R::LookAxis& axis : R::kLookAxes) {
+    RepairSetting(settings.*axis.field, defaults.*axis.field, R::kMinSensitivity,
+                  R::kMaxSensitivity, axis.key, repairs);
+  }
+  RepairSetting(settings.handleDeadZone, defaults.handleDeadZone, R::kMinDeadZone, R::kMaxDeadZone,
+                "handleDeadZone", repairs);
 }
 
 }  // namespace game

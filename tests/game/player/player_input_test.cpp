@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -18,6 +19,7 @@
 #include "game/core/hubs/setting_message_hub.h"
 #include "game/player/touch_handler.h"
 #include "game/raid/raid_scene.h"
+#include "game/save/json_save_utils.h"
 #include "game/save/save_records.h"
 #include "player_scene.h"
 #include "support/alloc_counter.h"
@@ -30,11 +32,15 @@ using game::RaidControlsLayout;
 constexpr float kScreenSens = 0.5f;
 constexpr float kHandleSens = 0.9f;
 
+// A settings file from before the look had a sensitivity per axis: every test below that does
+// not change a setting shows such a profile turning as it always did.
 const game::PlayerSettingSaveData* Settings() {
   static game::PlayerSettingSaveData settings = [] {
     game::PlayerSettingSaveData s;
-    s.screenViewSensitivity = kScreenSens;
-    s.handleViewSensitivity = kHandleSens;
+    EXPECT_TRUE(game::JsonSaveUtils::FromJsonText(
+        R"({"audioToggle":true,"sfxVolume":0,"bgmVolume":0,"screenViewSensitivity":0.5,)"
+        R"("handleViewSensitivity":0.9})",
+        "playerSettingSaveData.json", s));
     return s;
   }();
   return &settings;
@@ -295,6 +301,141 @@ TEST_F(PlayerInputTest, SensitivitiesComeFromTheSettingsAndFollowThePanel) {
   game::SettingMessageHub::OnHandleViewSensitivityChange.Invoke(0.3f);
   EXPECT_FLOAT_EQ(playerInput->SettingScreenViewSens(), 1.1f);
   EXPECT_FLOAT_EQ(playerInput->SettingHandleViewSens(), 0.3f);
+}
+
+// Each device's look in one frame, for a diagonal motion of its own.
+enum class LookDevice { Pad, Mouse, Stick };
+
+class PlayerLookAxesTest : public PlayerInputTest,
+                           public testing::WithParamInterface<LookDevice> {
+ protected:
+  void SetUp() override {
+    Build(RaidControlsLayout::Parse(R"({
+      "sticks": [{"type": "View", "area": {"anchorMin": [0.4, 0], "anchorMax": [1, 1]},
+                  "pad": true, "offsetSensitivity": 0.2, "offsetCullThreshold": 2,
+                  "drawBase": false}],
+      "buttons": []})"));
+    if (GetParam() == LookDevice::Pad) At(0, PointerPhase::Down, m_Finger);
+  }
+  void SetAxes(float horizontal, float vertical) {
+    using S = game::SettingMessageHub;
+    switch (GetParam()) {
+      case LookDevice::Pad:
+        S::OnScreenViewHorizontalSensitivityChange.Invoke(horizontal);
+        S::OnScreenViewVerticalSensitivityChange.Invoke(vertical);
+        break;
+      case LookDevice::Mouse:
+        S::OnMouseViewHorizontalSensitivityChange.Invoke(horizontal);
+        S::OnMouseViewVerticalSensitivityChange.Invoke(vertical);
+        break;
+      case LookDevice::Stick:
+        S::OnHandleViewHorizontalSensitivityChange.Invoke(horizontal);
+        S::OnHandleViewVerticalSensitivityChange.Invoke(vertical);
+        break;
+    }
+  }
+  glm::vec2 Look() {
+    switch (GetParam()) {
+      case LookDevice::Pad:
+        m_Finger += glm::vec2(30.f, -20.f);  // screen y grows downwards: up and right
+        At(0, PointerPhase::Move, m_Finger);
+        break;
+      case LookDevice::Mouse: {
+        input->SetMouseLook(true);
+        engine::InputEvent motion;
+        motion.kind = engine::InputEvent::Kind::MouseMotion;
+        motion.delta = {30.f, -20.f};
+        EXPECT_TRUE(input->QueueEvent(motion));
+        Tick();
+        break;
+      }
+      case LookDevice::Stick:
+        for (auto [name, value] : {std::pair{"rightx", 0.6f}, std::pair{"righty", -0.5f}}) {
+          engine::InputEvent axis;
+          axis.kind = engine::InputEvent::Kind::GamepadAxis;
+          axis.SetName(name);
+          axis.value = value;
+          EXPECT_TRUE(input->QueueEvent(axis));
+        }
+        Tick();
+        break;
+    }
+    return player->LookInput();
+  }
+
+  glm::vec2 m_Finger{1200.f, 700.f};
+};
+
+TEST_P(PlayerLookAxesTest, EachAxisScalesOnlyItsOwnAndInvertFlipsOnlyVertical) {
+  SetAxes(1.f, 1.f);
+  const glm::vec2 unit = Look();
+  ASSERT_NE(unit.x, 0.f);
+  ASSERT_NE(unit.y, 0.f);
+
+  SetAxes(0.3f, 1.2f);
+  glm::vec2 look = Look();
+  EXPECT_NEAR(look.x, unit.x * 0.3f, 1e-3f);
+  EXPECT_NEAR(look.y, unit.y * 1.2f, 1e-3f);
+
+  game::SettingMessageHub::OnInvertVerticalChange.Invoke(true);
+  look = Look();
+  EXPECT_NEAR(look.x, unit.x * 0.3f, 1e-3f);
+  EXPECT_NEAR(look.y, -unit.y * 1.2f, 1e-3f);
+
+  // A device's single sensitivity sets both of its axes again, as it did before they split.
+  game::SettingMessageHub::OnInvertVerticalChange.Invoke(false);
+  if (GetParam() == LookDevice::Pad) {
+    game::SettingMessageHub::OnScreenViewSensitivityChange.Invoke(0.5f);
+    look = Look();
+    EXPECT_NEAR(look.x, unit.x * 0.5f, 1e-3f);
+    EXPECT_NEAR(look.y, unit.y * 0.5f, 1e-3f);
+  }
+}
+
+std::string DeviceName(const testing::TestParamInfo<LookDevice>& info) {
+  constexpr const char* kNames[] = {"LookPad", "Mouse", "Gamepad"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PlayerLookAxesTest,
+                         testing::Values(LookDevice::Pad, LookDevice::Mouse, LookDevice::Stick),
+                         DeviceName);
+
+TEST_F(PlayerInputTest, OldSettingsKeepTheDeviceSensitivityOnBothAxesAndTheDeadZone) {
+  Build();
+  EXPECT_EQ(playerInput->ScreenViewAxes(), glm::vec2(kScreenSens));
+  EXPECT_EQ(playerInput->HandleViewAxes(), glm::vec2(kHandleSens));
+  EXPECT_EQ(playerInput->MouseViewAxes(), glm::vec2(kScreenSens)) << "the mouse followed the pad";
+  EXPECT_FALSE(playerInput->InvertVertical());
+  EXPECT_EQ(playerInput->StickDeadZone(), game::DesktopInput::kStickDeadZone);
+}
+
+TEST_F(PlayerInputTest, TheStickDeadZoneIgnoresSmallDeflectionsAndRescalesTheRest) {
+  Build();
+  game::SettingMessageHub::OnHandleDeadZoneChange.Invoke(0.2f);
+  struct Case {
+    float deflection;
+    float expected;  // of full look speed
+  };
+  for (const Case& c : {Case{0.15f, 0.f}, Case{0.2f, 0.f}, Case{0.6f, 0.5f}, Case{1.f, 1.f},
+                        Case{-0.6f, -0.5f}}) {
+    SCOPED_TRACE(c.deflection);
+    engine::InputEvent axis;
+    axis.kind = engine::InputEvent::Kind::GamepadAxis;
+    axis.SetName("rightx");
+    axis.value = c.deflection;
+    ASSERT_TRUE(input->QueueEvent(axis));
+    Tick();
+    EXPECT_NEAR(player->LookInput().x,
+                c.expected * game::PlayerInput::kGamepadLookSpeed * kHandleSens, 1e-3f);
+  }
+  // Outside input may send a dead zone of the whole travel; the stick must still read.
+  game::SettingMessageHub::OnHandleDeadZoneChange.Invoke(1.f);
+  EXPECT_EQ(playerInput->StickDeadZone(), game::PlayerSettingSaveData::kMaxDeadZone);
+  game::SettingMessageHub::OnHandleDeadZoneChange.Invoke(std::nanf(""));
+  EXPECT_EQ(playerInput->StickDeadZone(), game::PlayerSettingSaveData::kMaxDeadZone);
+  Tick();
+  EXPECT_TRUE(std::isfinite(player->LookInput().x));
 }
 
 TEST_F(PlayerInputTest, DesktopKeysDriveTheSameFields) {

@@ -55,6 +55,11 @@ PlayerSettingSaveData SomeSettings() {
   settings.sfxVolume = -12.5f;
   settings.bgmVolume = -80.f;
   settings.handleViewSensitivity = 1.1f;
+  settings.handleViewHorizontalSensitivity = 1.1f;
+  settings.handleViewVerticalSensitivity = 0.7f;
+  settings.mouseViewHorizontalSensitivity = 0.25f;
+  settings.invertVertical = true;
+  settings.handleDeadZone = 0.3f;
   return settings;
 }
 

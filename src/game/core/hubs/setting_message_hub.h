@@ -18,6 +18,21 @@ struct SettingMessageHub {
   static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnSfxVolumeChange);   // decibels
   static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnScreenViewSensitivityChange);
   static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnHandleViewSensitivityChange);
+  // Per axis; a device's sensitivity above sets both of its axes.
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(
+      OnScreenViewHorizontalSensitivityChange);
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(
+      OnScreenViewVerticalSensitivityChange);
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(
+      OnHandleViewHorizontalSensitivityChange);
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(
+      OnHandleViewVerticalSensitivityChange);
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(
+      OnMouseViewHorizontalSensitivityChange);
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnMouseViewVerticalSensitivityChange);
+  static inline constinit CustomEvent<bool> EXFIL_HUB_MEMBER(OnInvertVerticalChange);
+  // Gamepad stick, fraction of full deflection.
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnHandleDeadZoneChange);
 };
 
 }  // namespace game
