@@ -20,10 +20,16 @@ glm::vec2 ClampToUnit(const glm::vec2& v) {
   return length > 1.f ? v / length : v;
 }
 
+// Past the dead zone the stick reads as it always did at the default zone: its own deflection,
+// from that zone's edge up. A wider zone spreads what travel is left over the same outputs, so
+// the gentlest turn and the full turn stay where players and recorded runs expect them; a
+// narrower one simply lets smaller deflections through.
 glm::vec2 DeadZoned(const glm::vec2& v, float deadZone) {
   const float length = glm::length(v);
-  if (length <= deadZone || length <= 0.f) return glm::vec2(0.f);
-  const float rescaled = std::min((length - deadZone) / (1.f - deadZone), 1.f);
+  if (length < deadZone || length <= 0.f) return glm::vec2(0.f);
+  const float low = std::min(deadZone, DesktopInput::kStickDeadZone);
+  const float rescaled =
+      std::min(low + (length - deadZone) * (1.f - low) / (1.f - deadZone), 1.f);
   return v * (rescaled / length);
 }
 

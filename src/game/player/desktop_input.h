@@ -41,8 +41,8 @@ class DesktopInput {
   /// and not entered, and the fire and aim buttons read released.
   DesktopFrame Read(engine::InputSystem& input, bool locked);
 
-  /// Deflections shorter than this read as none; the rest of the travel is spread over the
-  /// whole range, so the stick starts turning gently just past the dead zone.
+  /// Deflections shorter than this read as none; a zone wider than the default spreads the
+  /// travel left over the outputs the default gives, so the stick still turns gently past it.
   void SetStickDeadZone(float deadZone);
   float StickDeadZone() const { return m_StickDeadZone; }
 

@@ -412,14 +412,17 @@ TEST_F(PlayerInputTest, OldSettingsKeepTheDeviceSensitivityOnBothAxesAndTheDeadZ
 
 TEST_F(PlayerInputTest, TheStickDeadZoneIgnoresSmallDeflectionsAndRescalesTheRest) {
   Build();
-  game::SettingMessageHub::OnHandleDeadZoneChange.Invoke(0.2f);
   struct Case {
+    float deadZone;
     float deflection;
     float expected;  // of full look speed
   };
-  for (const Case& c : {Case{0.15f, 0.f}, Case{0.2f, 0.f}, Case{0.6f, 0.5f}, Case{1.f, 1.f},
-                        Case{-0.6f, -0.5f}}) {
-    SCOPED_TRACE(c.deflection);
+  // The default zone reads as it always did, so recorded runs turn the same.
+  for (const Case& c : {Case{0.15f, 0.1f, 0.f}, Case{0.15f, 0.5f, 0.5f}, Case{0.2f, 0.19f, 0.f},
+                        Case{0.2f, 0.2f, 0.15f}, Case{0.2f, 0.6f, 0.575f}, Case{0.2f, 1.f, 1.f},
+                        Case{0.2f, -0.6f, -0.575f}, Case{0.05f, 0.1f, 0.1f}}) {
+    SCOPED_TRACE(testing::Message() << c.deadZone << " " << c.deflection);
+    game::SettingMessageHub::OnHandleDeadZoneChange.Invoke(c.deadZone);
     engine::InputEvent axis;
     axis.kind = engine::InputEvent::Kind::GamepadAxis;
     axis.SetName("rightx");
