@@ -68,6 +68,14 @@ void CheckRecords(const PlayerSaveDataManager& manager) {
     Require(std::isfinite(sensitivity) && sensitivity >= 0.2f && sensitivity <= 1.2f,
             "sensitivity in range");
   }
+  for (const game::PlayerSettingSaveData::LookAxis& axis : game::PlayerSettingSaveData::kLookAxes) {
+    const float sensitivity = settings.*axis.field;
+    Require(std::isfinite(sensitivity) && sensitivity >= 0.2f && sensitivity <= 1.2f,
+            "axis sensitivity in range");
+  }
+  Require(std::isfinite(settings.handleDeadZone) && settings.handleDeadZone >= 0.f &&
+              settings.handleDeadZone <= 0.5f,
+          "dead zone in range");
 }
 
 // A file the manager wrote reads back as the same text with nothing to repair.
