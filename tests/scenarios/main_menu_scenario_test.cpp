@@ -95,6 +95,37 @@ TEST_F(MainMenuScenario, AVolumeMovedOnTheSettingsPageIsInTheSettingsFileASecond
   game::SettingMessageHub::OnAudioToggleChange.Clear();
 }
 
+TEST_F(MainMenuScenario, TheLookRowsReachTheLookAndTheSettingsFileASecondLater) {
+  Tap("Tab_Setting");
+  Tick(40);
+  auto* horizontal =
+      engine::GameObject::Find("MouseHorizontalSlider")->GetComponent<engine::Slider>();
+  auto* vertical = engine::GameObject::Find("MouseVerticalSlider")->GetComponent<engine::Slider>();
+  ASSERT_NE(horizontal, nullptr);
+  ASSERT_NE(vertical, nullptr);
+  const float width = horizontal->rectTransform()->rect().width();
+  Tap("MouseHorizontalSlider", {width * 0.5f, 0.f});  // the far end: the top of the range
+  EXPECT_NEAR(horizontal->value(), 1.2f, 0.02f);
+  Tap("InvertVerticalToggle");
+  Tap("DeadZoneSlider");  // the middle of 0 to 0.5
+  Tick(70);
+  engine::JsonDocument document;
+  ASSERT_TRUE(document.Load(m_Saves / "playerSettingSaveData.json", "settings"));
+  const engine::JsonValue root = document.Root();
+  EXPECT_NEAR(root.GetFloat("mouseViewHorizontalSensitivity", 0.f), horizontal->value(), 1e-3f);
+  EXPECT_NEAR(root.GetFloat("mouseViewVerticalSensitivity", 0.f), 0.4f, 1e-3f);
+  EXPECT_TRUE(root.GetBool("invertVertical", false));
+  EXPECT_NEAR(root.GetFloat("handleDeadZone", 0.f), 0.25f, 0.02f);
+
+  // A device's sensitivity moves both of its axes, on the page as in the file.
+  auto* screen = engine::GameObject::Find("ScreenSensitivitySlider")->GetComponent<engine::Slider>();
+  Tap("ScreenSensitivitySlider");
+  const auto* screenVertical =
+      engine::GameObject::Find("ScreenVerticalSlider")->GetComponent<engine::Slider>();
+  EXPECT_FLOAT_EQ(screenVertical->value(), screen->value());
+  EXPECT_FLOAT_EQ(vertical->value(), 0.4f) << "the mouse keeps its own";
+}
+
 TEST_F(MainMenuScenario, KeysMoveTheFocusConfirmAndGoBack) {
   const auto* navigator =
       engine::GameObject::Find("MainMenuCanvas")->GetComponent<game::MenuFocusNavigator>();
@@ -115,6 +146,17 @@ TEST_F(MainMenuScenario, KeysMoveTheFocusConfirmAndGoBack) {
   const float before = navigator->Focused()->GetComponent<engine::Slider>()->value();
   Key("Right");
   EXPECT_NEAR(navigator->Focused()->GetComponent<engine::Slider>()->value(), before + 5.f, 1e-3f);
+  for (int i = 0; i < 4; ++i) Key("Down");
+  EXPECT_EQ(navigator->Focused()->name(), "DeadZoneSlider");
+  Key("Down");
+  EXPECT_EQ(navigator->Focused()->name(), "InvertVerticalToggle");
+  // Left and Right move a slider, so the second column is reached across from the sound switch.
+  for (int i = 0; i < 6; ++i) Key("Up");
+  EXPECT_EQ(navigator->Focused()->name(), "AudioToggle");
+  Key("Right");
+  EXPECT_EQ(navigator->Focused()->name(), "ScreenHorizontalSlider");
+  Key("Down");
+  EXPECT_EQ(navigator->Focused()->name(), "ScreenVerticalSlider");
   Key("Escape");
   EXPECT_TRUE(PageShown("Page_Map"));
 }

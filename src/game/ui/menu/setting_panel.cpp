@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <variant>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -31,38 +32,64 @@ void Show(const engine::Handle<engine::Slider>& handle, float value) {
 }  // namespace
 
 SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
-  constexpr int kRows = 5;
-  constexpr float kMargin = 150.f;  // interface units above and below the rows
+  // Seven rows share the height five took before the look had its own settings, so the pause
+  // screen's title and buttons keep their room.
+  constexpr int kRows = 7;
+  constexpr float kMargin = 150.f;      // interface units above and below the rows
+  constexpr float kColumnGap = 680.f;   // interface units between the two columns' starts
+  constexpr float kLabelWidth = 300.f;  // interface units
+  constexpr float kSliderWidth = 320.f;
+  const float panelHeight = 5.f * rowHeight + kMargin;
+  const float pitch = 5.f * rowHeight / kRows;
   engine::RectTransform* rect = MenuRect("SettingPanel", parent, glm::vec2(0.5f), {0.f, 0.f},
-                                         {kWidth, kRows * rowHeight + kMargin});
+                                         {kWidth, panelHeight});
   engine::Transform& panel = *rect->transform();
   MenuShape(*rect->gameObject(), engine::SpriteShape::RoundedRect, kMenuPanel, false);
   auto* settings = rect->gameObject()->AddComponent<SettingPanel>();
 
-  float y = 2.f * rowHeight;
-  const auto label = [&panel, &y](const char* text) {
-    MenuText("Label", panel, text, 40.f, glm::vec2(0.5f), {-300.f, y}, {360.f, 60.f},
-             engine::TextAlignment::MiddleLeft);
+  using Slot = std::variant<engine::Handle<engine::Toggle>*, engine::Handle<engine::Slider>*>;
+  struct Row {
+    const char* label;
+    const char* name;
+    Slot control;
   };
-  label("声音");
-  settings->audioToggle = engine::Handle<engine::Toggle>::From(
-      MenuToggle("AudioToggle", panel, glm::vec2(0.5f), {-60.f, y}, 64.f));
-  const std::array<std::pair<const char*, const char*>, 4> kSliders{{
-      {"音乐音量", "BgmSlider"},
-      {"音效音量", "SfxSlider"},
-      {"屏幕灵敏度", "ScreenSensitivitySlider"},
-      {"摇杆灵敏度", "HandleSensitivitySlider"},
+  SettingPanel& p = *settings;
+  const std::array<std::array<Row, kRows>, 2> kColumns{{
+      {{{"声音", "AudioToggle", &p.audioToggle},
+        {"音乐音量", "BgmSlider", &p.bgmSlier},
+        {"音效音量", "SfxSlider", &p.sfxSlider},
+        {"屏幕灵敏度", "ScreenSensitivitySlider", &p.screenSensitivitySlider},
+        {"摇杆灵敏度", "HandleSensitivitySlider", &p.handleSensitivitySlider},
+        {"手柄死区", "DeadZoneSlider", &p.deadZoneSlider},
+        // Last, where Down from the sliders reaches it: it is narrower than they are.
+        {"反转垂直", "InvertVerticalToggle", &p.invertVerticalToggle}}},
+      {{{"屏幕水平灵敏度", "ScreenHorizontalSlider", &p.screenHorizontalSlider},
+        {"屏幕垂直灵敏度", "ScreenVerticalSlider", &p.screenVerticalSlider},
+        {"摇杆水平灵敏度", "HandleHorizontalSlider", &p.handleHorizontalSlider},
+        {"摇杆垂直灵敏度", "HandleVerticalSlider", &p.handleVerticalSlider},
+        {"鼠标水平灵敏度", "MouseHorizontalSlider", &p.mouseHorizontalSlider},
+        {"鼠标垂直灵敏度", "MouseVerticalSlider", &p.mouseVerticalSlider},
+        {nullptr, nullptr, Slot{}}}},
   }};
-  std::array<engine::Slider*, 4> sliders{};
-  for (std::size_t i = 0; i < kSliders.size(); ++i) {
-    y -= rowHeight;
-    label(kSliders[i].first);
-    sliders[i] = MenuSlider(kSliders[i].second, panel, glm::vec2(0.5f), {200.f, y}, {560.f, 60.f});
+  for (std::size_t column = 0; column < kColumns.size(); ++column) {
+    const float left = -kWidth / 2.f + 60.f + static_cast<float>(column) * kColumnGap;
+    float y = 3.f * pitch;
+    for (const Row& row : kColumns[column]) {
+      if (row.label == nullptr) continue;
+      MenuText("Label", panel, row.label, 36.f, glm::vec2(0.5f), {left + kLabelWidth / 2.f, y},
+               {kLabelWidth, 56.f}, engine::TextAlignment::MiddleLeft);
+      const float controlX = left + kLabelWidth + 20.f;
+      if (auto* toggle = std::get_if<engine::Handle<engine::Toggle>*>(&row.control)) {
+        **toggle = engine::Handle<engine::Toggle>::From(
+            MenuToggle(row.name, panel, glm::vec2(0.5f), {controlX + 32.f, y}, 60.f));
+      } else if (auto* slider = std::get_if<engine::Handle<engine::Slider>*>(&row.control)) {
+        **slider = engine::Handle<engine::Slider>::From(
+            MenuSlider(row.name, panel, glm::vec2(0.5f), {controlX + kSliderWidth / 2.f, y},
+                       {kSliderWidth, 56.f}));
+      }
+      y -= pitch;
+    }
   }
-  settings->bgmSlier = engine::Handle<engine::Slider>::From(sliders[0]);
-  settings->sfxSlider = engine::Handle<engine::Slider>::From(sliders[1]);
-  settings->screenSensitivitySlider = engine::Handle<engine::Slider>::From(sliders[2]);
-  settings->handleSensitivitySlider = engine::Handle<engine::Slider>::From(sliders[3]);
   settings->BindControls();
   return settings;
 }
@@ -72,12 +99,22 @@ void SettingPanel::BindControls() {
   SetRange(sfxSlider, kMinVolume, kMaxVolume);
   SetRange(screenSensitivitySlider, kMinSensitivity, kMaxSensitivity);
   SetRange(handleSensitivitySlider, kMinSensitivity, kMaxSensitivity);
-  const auto self = engine::Handle<SettingPanel>::From(this);
-  if (engine::Toggle* toggle = audioToggle.Get()) {
-    toggle->onValueChanged.AddListener([self](bool v) {
-      if (SettingPanel* panel = self.Get()) panel->OnAudioToggleChange(v);
-    });
+  for (const auto* axis : {&screenHorizontalSlider, &screenVerticalSlider, &handleHorizontalSlider,
+                           &handleVerticalSlider, &mouseHorizontalSlider, &mouseVerticalSlider}) {
+    SetRange(*axis, kMinSensitivity, kMaxSensitivity);
   }
+  SetRange(deadZoneSlider, kMinDeadZone, kMaxDeadZone);
+  const auto self = engine::Handle<SettingPanel>::From(this);
+  const auto bindToggle = [&self](const engine::Handle<engine::Toggle>& handle,
+                                  void (SettingPanel::*handler)(bool)) {
+    if (engine::Toggle* toggle = handle.Get()) {
+      toggle->onValueChanged.AddListener([self, handler](bool v) {
+        if (SettingPanel* panel = self.Get()) (panel->*handler)(v);
+      });
+    }
+  };
+  bindToggle(audioToggle, &SettingPanel::OnAudioToggleChange);
+  bindToggle(invertVerticalToggle, &SettingPanel::OnInvertVerticalChange);
   const auto bind = [&self](const engine::Handle<engine::Slider>& handle,
                             void (SettingPanel::*handler)(float)) {
     if (engine::Slider* slider = handle.Get()) {
@@ -90,6 +127,14 @@ void SettingPanel::BindControls() {
   bind(sfxSlider, &SettingPanel::OnSfxVolumeChange);
   bind(screenSensitivitySlider, &SettingPanel::OnScreenViewSensitivityChange);
   bind(handleSensitivitySlider, &SettingPanel::OnHandleViewSensitivityChange);
+  using P = SettingPanel;
+  bind(screenHorizontalSlider, &P::OnScreenViewHorizontalSensitivityChange);
+  bind(screenVerticalSlider, &P::OnScreenViewVerticalSensitivityChange);
+  bind(handleHorizontalSlider, &P::OnHandleViewHorizontalSensitivityChange);
+  bind(handleVerticalSlider, &P::OnHandleViewVerticalSensitivityChange);
+  bind(mouseHorizontalSlider, &P::OnMouseViewHorizontalSensitivityChange);
+  bind(mouseVerticalSlider, &P::OnMouseViewVerticalSensitivityChange);
+  bind(deadZoneSlider, &P::OnHandleDeadZoneChange);
 }
 
 void SettingPanel::RefreshContent() {
@@ -103,6 +148,16 @@ void SettingPanel::RefreshContent() {
   Show(sfxSlider, settings->sfxVolume);
   Show(screenSensitivitySlider, settings->screenViewSensitivity);
   Show(handleSensitivitySlider, settings->handleViewSensitivity);
+  Show(screenHorizontalSlider, settings->screenViewHorizontalSensitivity);
+  Show(screenVerticalSlider, settings->screenViewVerticalSensitivity);
+  Show(handleHorizontalSlider, settings->handleViewHorizontalSensitivity);
+  Show(handleVerticalSlider, settings->handleViewVerticalSensitivity);
+  Show(mouseHorizontalSlider, settings->mouseViewHorizontalSensitivity);
+  Show(mouseVerticalSlider, settings->mouseViewVerticalSensitivity);
+  if (engine::Toggle* toggle = invertVerticalToggle.Get()) {
+    toggle->SetIsOnWithoutNotify(settings->invertVertical);
+  }
+  Show(deadZoneSlider, settings->handleDeadZone);
 }
 
 void SettingPanel::OnAudioToggleChange(bool value) {
@@ -117,14 +172,52 @@ void SettingPanel::OnSfxVolumeChange(float value) {
   SettingMessageHub::OnSfxVolumeChange.Invoke(std::clamp(value, kMinVolume, kMaxVolume));
 }
 
+// A device's sensitivity sets both of its axes; their sliders follow it.
 void SettingPanel::OnScreenViewSensitivityChange(float value) {
-  SettingMessageHub::OnScreenViewSensitivityChange.Invoke(
-      std::clamp(value, kMinSensitivity, kMaxSensitivity));
+  value = std::clamp(value, kMinSensitivity, kMaxSensitivity);
+  SettingMessageHub::OnScreenViewSensitivityChange.Invoke(value);
+  Show(screenHorizontalSlider, value);
+  Show(screenVerticalSlider, value);
 }
 
 void SettingPanel::OnHandleViewSensitivityChange(float value) {
-  SettingMessageHub::OnHandleViewSensitivityChange.Invoke(
-      std::clamp(value, kMinSensitivity, kMaxSensitivity));
+  value = std::clamp(value, kMinSensitivity, kMaxSensitivity);
+  SettingMessageHub::OnHandleViewSensitivityChange.Invoke(value);
+  Show(handleHorizontalSlider, value);
+  Show(handleVerticalSlider, value);
+}
+
+namespace {
+void SendSensitivity(CustomEvent<float>& event, float value) {
+  event.Invoke(std::clamp(value, SettingPanel::kMinSensitivity, SettingPanel::kMaxSensitivity));
+}
+}  // namespace
+
+void SettingPanel::OnScreenViewHorizontalSensitivityChange(float value) {
+  SendSensitivity(SettingMessageHub::OnScreenViewHorizontalSensitivityChange, value);
+}
+void SettingPanel::OnScreenViewVerticalSensitivityChange(float value) {
+  SendSensitivity(SettingMessageHub::OnScreenViewVerticalSensitivityChange, value);
+}
+void SettingPanel::OnHandleViewHorizontalSensitivityChange(float value) {
+  SendSensitivity(SettingMessageHub::OnHandleViewHorizontalSensitivityChange, value);
+}
+void SettingPanel::OnHandleViewVerticalSensitivityChange(float value) {
+  SendSensitivity(SettingMessageHub::OnHandleViewVerticalSensitivityChange, value);
+}
+void SettingPanel::OnMouseViewHorizontalSensitivityChange(float value) {
+  SendSensitivity(SettingMessageHub::OnMouseViewHorizontalSensitivityChange, value);
+}
+void SettingPanel::OnMouseViewVerticalSensitivityChange(float value) {
+  SendSensitivity(SettingMessageHub::OnMouseViewVerticalSensitivityChange, value);
+}
+
+void SettingPanel::OnInvertVerticalChange(bool value) {
+  SettingMessageHub::OnInvertVerticalChange.Invoke(value);
+}
+
+void SettingPanel::OnHandleDeadZoneChange(float value) {
+  SettingMessageHub::OnHandleDeadZoneChange.Invoke(std::clamp(value, kMinDeadZone, kMaxDeadZone));
 }
 
 }  // namespace game

@@ -21,11 +21,14 @@ class SettingPanel final : public BaseUIContent {
   static constexpr float kMinSensitivity = 0.2f;
   static constexpr float kMaxSensitivity = 1.2f;
 
-  static constexpr float kWidth = 1100.f;  // interface units
+  static constexpr float kMinDeadZone = 0.f;   // of full stick deflection
+  static constexpr float kMaxDeadZone = 0.5f;  // of full stick deflection
 
-  /// The panel with its switch and four sliders in rows `rowHeight` apart, centred in
-  /// `parent`, its controls bound. The menu's settings page and the raid's pause screen show
-  /// the same one.
+  static constexpr float kWidth = 1420.f;  // interface units: two columns of rows
+
+  /// The panel with its switches and sliders in two columns, as tall as five rows
+  /// `rowHeight` apart, centred in `parent`, its controls bound. The menu's settings page and
+  /// the raid's pause screen show the same one.
   static SettingPanel* Build(engine::Transform& parent, float rowHeight);
 
   engine::Handle<engine::Toggle> audioToggle;
@@ -33,6 +36,14 @@ class SettingPanel final : public BaseUIContent {
   engine::Handle<engine::Slider> sfxSlider;
   engine::Handle<engine::Slider> screenSensitivitySlider;
   engine::Handle<engine::Slider> handleSensitivitySlider;
+  engine::Handle<engine::Toggle> invertVerticalToggle;
+  engine::Handle<engine::Slider> deadZoneSlider;
+  engine::Handle<engine::Slider> screenHorizontalSlider;
+  engine::Handle<engine::Slider> screenVerticalSlider;
+  engine::Handle<engine::Slider> handleHorizontalSlider;
+  engine::Handle<engine::Slider> handleVerticalSlider;
+  engine::Handle<engine::Slider> mouseHorizontalSlider;
+  engine::Handle<engine::Slider> mouseVerticalSlider;
 
   void RefreshContent() override;
   /// The same for a panel shown outside the menu's pages (the raid's pause screen).
@@ -43,6 +54,14 @@ class SettingPanel final : public BaseUIContent {
   void OnSfxVolumeChange(float value);
   void OnScreenViewSensitivityChange(float value);
   void OnHandleViewSensitivityChange(float value);
+  void OnScreenViewHorizontalSensitivityChange(float value);
+  void OnScreenViewVerticalSensitivityChange(float value);
+  void OnHandleViewHorizontalSensitivityChange(float value);
+  void OnHandleViewVerticalSensitivityChange(float value);
+  void OnMouseViewHorizontalSensitivityChange(float value);
+  void OnMouseViewVerticalSensitivityChange(float value);
+  void OnInvertVerticalChange(bool value);
+  void OnHandleDeadZoneChange(float value);
 
   /// Wires the controls' change callbacks to the handlers above and sets their ranges.
   void BindControls();

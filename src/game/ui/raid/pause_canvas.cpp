@@ -22,7 +22,7 @@ using namespace raid_panel;
 
 constexpr glm::vec2 kCenter{0.5f, 0.5f};
 // Reference units from the content's centre; the whole fits a 21:9 screen's shorter canvas.
-constexpr glm::vec2 kContentSize{1240.f, 900.f};
+constexpr glm::vec2 kContentSize{1500.f, 900.f};  // the settings panel's two columns and a border
 constexpr glm::vec2 kTitlePos{0.f, 385.f};
 constexpr glm::vec2 kTitleSize{800.f, 80.f};
 constexpr glm::vec2 kSettingsPos{0.f, 15.f};
