@@ -72,7 +72,9 @@ TEST_F(BackpackScreenFrames, AFrameAllocatesNothingOpenOrClosed) {
     }
     ASSERT_EQ(screen->OpenFlag(), open);
     for (int i = 0; i < 10; ++i) engine.Tick();
-    if (open) ASSERT_EQ(screen->itemScroll.Get()->curItemStacks.size(), 30u) << "a full list";
+    if (open) {
+      ASSERT_EQ(screen->itemScroll.Get()->curItemStacks.size(), 30u) << "a full list";
+    }
     testing_support::AllocationCounter counter;
     for (int i = 0; i < 60; ++i) engine.Tick();
     EXPECT_EQ(counter.Allocations(), 0u);

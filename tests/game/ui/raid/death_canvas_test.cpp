@@ -161,8 +161,12 @@ TEST_F(DeathCanvasTest, OffersTheCreditFirstThenTheAdvertThenNothing) {
     EXPECT_EQ(Active(canvas->creditReviveRoot), offered == "credit");
     EXPECT_EQ(Active(canvas->adReviveRoot), offered == "advert");
     EXPECT_EQ(Active(canvas->reviveBlockRoot), offered == "none");
-    if (offered == "credit") EXPECT_EQ(Text(canvas->creditReviveDescriptionText), c.description);
-    if (offered == "advert") EXPECT_EQ(Text(canvas->adReviveDescriptionText), c.description);
+    if (offered == "credit") {
+      EXPECT_EQ(Text(canvas->creditReviveDescriptionText), c.description);
+    }
+    if (offered == "advert") {
+      EXPECT_EQ(Text(canvas->adReviveDescriptionText), c.description);
+    }
     Ui::CloseDeathCanvas.Invoke();
     Run(0.6f);
   }
