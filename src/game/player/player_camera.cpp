@@ -5,15 +5,28 @@
 
 #include "engine/base/time.h"
 #include "engine/base/vector.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
+#include "game/core/hubs/global_message_hub.h"
 #include "game/items/i_weapon_equipment.h"
 #include "game/items/weapon_data_so.h"
 #include "game/items/weapon_instance.h"
 #include "game/player/player_entity.h"
+#include "game/resources/game_layers.h"
+#include "game/save/save_records.h"
 
 namespace game {
 
+void PlayerCamera::Awake() {
+  // From the creation step, so enemies born on the raid's first frame are heard too.
+  m_AimAssist.Listen();
+  m_SightBlockers = 1u << GameLayers::kObstacle;
+}
+
 void PlayerCamera::OnEntityStart() {
+  if (const PlayerSettingSaveData* settings = GlobalMessageHub::RequestSettingSaveData.Invoke()) {
+    m_AimAssist.SetStrength(settings->aimAssistStrength);
+  }
   // The body and view come placed (the spawn point's heading); the look starts from there.
   const engine::Transform* body = playerRoot.Get();
   const engine::Transform* view = lookRoot.Get();
@@ -29,6 +42,7 @@ void PlayerCamera::SetInputAngles(float pitch, float yaw) {
 }
 
 void PlayerCamera::OnDestroy() {
+  m_AimAssist.Unlisten();
   UnRegisterWeapon();
 }
 
@@ -42,7 +56,21 @@ glm::vec2 PlayerCamera::FetchInput() {
   const glm::vec2 look = player != nullptr ? player->LookInput() : glm::vec2(0.f);
   const float dt = engine::Time::deltaTime();
   inputDifference = {-look.y * verticalSensitivity * dt, look.x * horizontalSensitivity * dt};
+  if (player != nullptr) inputDifference = AssistedDelta(inputDifference);
   return inputDifference;
+}
+
+glm::vec2 PlayerCamera::AssistedDelta(const glm::vec2& delta) {
+  if (m_AimAssist.Strength() <= 0.f) return delta;
+  const glm::vec2 look = Player()->AssistedLookInput();
+  const float dt = engine::Time::deltaTime();
+  const glm::vec2 helped{-look.y * verticalSensitivity * dt, look.x * horizontalSensitivity * dt};
+  const engine::Transform* view = lookRoot.Get();
+  const glm::vec3 eye = view != nullptr ? view->position() : transform()->position();
+  m_AimAssist.BeginTick(eye, lookRotEulerX_Sum, playerRotEulerY_Sum, m_SightBlockers);
+  m_AimAssist.OfferKnownEnemies();
+  // The mouse's share of the delta passes untouched.
+  return delta - helped + m_AimAssist.Apply(helped, LookDevice::Touch);
 }
 
 void PlayerCamera::RotateView() {

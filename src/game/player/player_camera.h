@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/scene/handle.h"
+#include "game/player/aim_assist.h"
 #include "game/player/player_component.h"
 #include "game/player/wrap_angle_util.h"
 
@@ -41,6 +42,8 @@ class PlayerCamera final : public PlayerComponent {
   float downLookAngleThreshold = 70.f;   // degrees below it
 
   void OnEntityStart() override;
+  /// Helps the look pad and the gamepad stay on an enemy; off until the setting turns it on.
+  AimAssist& AimAssistance() { return m_AimAssist; }
 
   void RegisterWeapon(WeaponInstance* w);
   void UnRegisterWeapon();
@@ -78,6 +81,7 @@ class PlayerCamera final : public PlayerComponent {
   int CurAutoFireCount() const { return curAutoFireCount; }
 
  protected:
+  void Awake() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
@@ -85,6 +89,8 @@ class PlayerCamera final : public PlayerComponent {
   static constexpr const char* kResetAutoCountCall = "ResetAutoCount";
 
   glm::vec2 PatternPoint(int index) const;
+  /// This tick's look deltas with the assist applied to the part it may help.
+  glm::vec2 AssistedDelta(const glm::vec2& delta);
 
   float lookRotEulerX_Input = 0.f;
   float playerRotEulerY_Input = 0.f;
@@ -110,6 +116,8 @@ class PlayerCamera final : public PlayerComponent {
   IWeaponEquipment* m_ListenedWeapon = nullptr;
   engine::Handle<engine::Component> m_ListenedWeaponOwner;
   const WeaponDataSO* m_WeaponData = nullptr;
+  AimAssist m_AimAssist;
+  std::uint32_t m_SightBlockers = 0;
 };
 
 }  // namespace game

@@ -62,6 +62,10 @@ class PlayerEntity : public Entity {
   void SetMoveInput(const glm::vec2& v) { moveInput = v; }
   const glm::vec2& LookInput() const { return lookInput; }
   void SetLookInput(const glm::vec2& v) { lookInput = v; }
+  /// The part of the look input from the look pad, the fire stick or a gamepad: the part aim
+  /// assist may help.
+  const glm::vec2& AssistedLookInput() const { return assistedLookInput; }
+  void SetAssistedLookInput(const glm::vec2& v) { assistedLookInput = v; }
   const WeaponDataSO* CurWeaponData() const { return curWeaponData; }
   WeaponInstance* CurWeaponIns() const { return curWeaponIns; }
   PlayerMovementStateSystem* MovementSystem() const;
@@ -152,6 +156,7 @@ class PlayerEntity : public Entity {
   Value<bool> isEquipmentDry{false};
   glm::vec2 moveInput{0.f};
   glm::vec2 lookInput{0.f};
+  glm::vec2 assistedLookInput{0.f};
   CustomEvent<> onTriggerButtonUp;
   CustomEvent<> onTriggerButtonDown;
   CustomEvent<> onBackPackButtonDown;

@@ -170,6 +170,7 @@ void PlayerInput::ApplyLock() {
   PlayerEntity* player = Player();
   if (player == nullptr) return;
   player->SetLookInput(glm::vec2(0.f));
+  player->SetAssistedLookInput(glm::vec2(0.f));
   player->TriggerButtonPressed = false;
   // A press made just before the lock would otherwise act behind the screen: a hop or a crouch
   // toggle under the pause screen.
@@ -206,10 +207,17 @@ void PlayerInput::Update() {
   } else if (Pressed(view)) {
     look = view->InputHandleV() * m_ScreenAxes;
   }
-  look += desktop.mouseLook * (kMouseLookSensitivity * m_MouseAxes);
   look += desktop.stickLook * (kGamepadLookSpeed * m_HandleAxes);
-  if (m_InvertVertical) look.y = -look.y;
+  glm::vec2 mouseLook = desktop.mouseLook * (kMouseLookSensitivity * m_MouseAxes);
+  if (m_InvertVertical) {
+    look.y = -look.y;
+    mouseLook.y = -mouseLook.y;
+  }
+  // Aim assist shapes the look pad and the gamepad only, never the mouse.
+  const glm::vec2 assisted = FiniteOrStill(look, "look", m_WarnedNonFinite);
+  look = assisted + mouseLook;
   player->SetLookInput(FiniteOrStill(look, "look", m_WarnedNonFinite));
+  player->SetAssistedLookInput(assisted);
 
   const SimpleButton* fireBtn = fireButton.Get();
   player->LastTriggerButtonPressed = player->TriggerButtonPressed;

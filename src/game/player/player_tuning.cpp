@@ -100,6 +100,22 @@ const JsonField<SightPickSettings> kSightPickFields[] = {
      kOptional},
 };
 
+const JsonField<AimAssistSettings> kAimAssistFields[] = {
+    {"frictionAngle", &AimAssistSettings::frictionAngle,
+     "degrees beyond an enemy's hit box within which turning slows", JsonRange::Between(0.0, 45.0),
+     kOptional},
+    {"adhesionAngle", &AimAssistSettings::adhesionAngle,
+     "degrees beyond an enemy's hit box within which the view follows it",
+     JsonRange::Between(0.0, 45.0), kOptional},
+    {"range", &AimAssistSettings::range, "metres from the eye an enemy is helped at", kPositive,
+     kOptional},
+    {"frictionFactor", &AimAssistSettings::frictionFactor,
+     "x turn speed over an enemy at full strength", JsonRange::Between(0.0, 1.0), kOptional},
+    {"adhesionRate", &AimAssistSettings::adhesionRate,
+     "fraction of an enemy's motion across the view followed at full strength",
+     JsonRange::Between(0.0, 1.0), kOptional},
+};
+
 void ReadCamp(const JsonValue& entity, const JsonField<PlayerTuning>& field, PlayerTuning& out) {
   const std::string camp = entity.RequireString(field.key, "Player");
   if (const std::optional<Camp> parsed = engine::ValueNamed(kCampNames, camp)) {
@@ -151,13 +167,15 @@ PlayerTuningResult ParseDocument(const engine::JsonDocument& document) {
   PlayerTuningResult result;
   const JsonValue root = document.Root();
   if (root.IsObject()) {
-    root.WarnUnknownKeys({"entity", "movement", "height", "controller", "arms", "sightPick"});
+    root.WarnUnknownKeys({"entity", "movement", "height", "controller", "arms", "sightPick",
+                          "aimAssist"});
     engine::ReadObjectFields(root.RequireObject("entity"), kEntityFields, result.tuning);
     engine::ReadObjectFields(root["movement"], kMovementFields, result.tuning.movement);
     ReadHeight(root, result.tuning);
     engine::ReadObjectFields(root["controller"], kControllerFields, result.tuning);
     engine::ReadObjectFields(root["arms"], kArmsFields, result.tuning.arms);
     engine::ReadObjectFields(root["sightPick"], kSightPickFields, result.tuning.sightPick);
+    engine::ReadObjectFields(root["aimAssist"], kAimAssistFields, result.tuning.aimAssist);
     // The crouched capsule must still hold both of its caps.
     if (2.f * result.tuning.radius > result.tuning.height.height_crouch) {
       root["controller"]["radius"].Error("must be at most half of height.height_crouch");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/entities/entity_types.h"
+#include "game/player/aim_assist.h"
 #include "game/player/arms_physics_handler_player.h"
 #include "game/player/player_height_handler.h"
 #include "game/player/player_movement_state_system.h"
@@ -23,6 +24,7 @@ struct PlayerTuning {
   PlayerHeightSettings height;
   ArmsPhysicsSettings arms;
   SightPickSettings sightPick;
+  AimAssistSettings aimAssist;
   float radius = 0.35f;     // metres, of the movement capsule and the hit box
   float stepOffset = 0.3f;  // metres
   float slopeLimit = 45.f;  // degrees

@@ -78,6 +78,7 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   if (look == nullptr) look = root->AddComponent<PlayerCamera>();
   look->playerRoot = root->transform()->handle();
   look->lookRoot = view->transform()->handle();
+  look->AimAssistance().Configure(tuning.aimAssist);
 
   // Input starts first and the camera after the body's own components; a body that already
   // lists them keeps its own order.

@@ -100,7 +100,8 @@ class FieldReader {
   float Float(std::string_view key, float fallback) {
     return Read(key, fallback, [&](const engine::JsonValue& v) { return v.AsFloat(fallback); });
   }
-  /// The same for a key added after files were first written: a missing one is not noted.
+  /// A key added after the first files were written: a file from before it lacks it without
+  /// being damaged, so a missing one is not noted.
   bool LaterBool(std::string_view key, bool fallback) {
     return m_Object[key].Exists() ? Bool(key, fallback) : fallback;
   }
@@ -348,6 +349,7 @@ std::string JsonSaveUtils::ToJsonText(const PlayerSettingSaveData& record) {
     }
     object.Bool("invertVertical", record.invertVertical);
     object.Float("handleDeadZone", record.handleDeadZone);
+    object.Float("aimAssistStrength", record.aimAssistStrength);
   }
   return out;
 }
@@ -434,7 +436,8 @@ bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
                       "handleViewSensitivity", "screenViewHorizontalSensitivity",
                       "screenViewVerticalSensitivity", "handleViewHorizontalSensitivity",
                       "handleViewVerticalSensitivity", "mouseViewHorizontalSensitivity",
-                      "mouseViewVerticalSensitivity", "invertVertical", "handleDeadZone"});
+                      "mouseViewVerticalSensitivity", "invertVertical", "handleDeadZone",
+                      "aimAssistStrength"});
   out = {};
   out.audioToggle = fields.Bool("audioToggle", out.audioToggle);
   out.sfxVolume = fields.Float("sfxVolume", out.sfxVolume);
@@ -448,6 +451,7 @@ bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
   }
   out.invertVertical = fields.LaterBool("invertVertical", out.invertVertical);
   out.handleDeadZone = fields.LaterFloat("handleDeadZone", out.handleDeadZone);
+  out.aimAssistStrength = fields.LaterFloat("aimAssistStrength", out.aimAssistStrength);
   return true;
 }
 

@@ -114,6 +114,7 @@ void PlayerSaveDataManager::EventRegister() {
               {this, &M::OnMouseViewVerticalSensitivityChange});
   hubs.Listen(S::OnInvertVerticalChange, {this, &M::OnInvertVerticalChange});
   hubs.Listen(S::OnHandleDeadZoneChange, {this, &M::OnHandleDeadZoneChange});
+  hubs.Listen(S::OnAimAssistStrengthChange, {this, &M::OnAimAssistStrengthChange});
   hubs.Answer(G::GetPlayerReviveCreditCount, {this, &M::SendPlayerReviveCredit});
   hubs.Answer(G::RequestConsumeReviveCredit, {this, &M::ConsumeReviveCredit});
   hubs.Listen(G::RequestBuyingReviveCredit, {this, &M::BuyingReviveCredit});

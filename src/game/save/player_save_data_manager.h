@@ -104,6 +104,7 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   void OnMouseViewVerticalSensitivityChange(float value) { OnLookAxisChange<5>(value); }
   void OnInvertVerticalChange(bool value);
   void OnHandleDeadZoneChange(float value);
+  void OnAimAssistStrengthChange(float value);
 
   // Experience flag and daily reward.
   bool SendIfPlayerExperienceGame() const { return playerStatsSaveData.isExperiencedGame; }

@@ -56,4 +56,8 @@ void PlayerSaveDataManager::OnHandleDeadZoneChange(float value) {
   SetSetting(playerSettingSaveData.handleDeadZone, value, "handleDeadZone");
 }
 
+void PlayerSaveDataManager::OnAimAssistStrengthChange(float value) {
+  SetSetting(playerSettingSaveData.aimAssistStrength, value, "aimAssistStrength");
+}
+
 }  // namespace game

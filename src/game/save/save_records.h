@@ -221,6 +221,8 @@ class PlayerSettingSaveData {
   static constexpr float kMinDeadZone = 0.f;   // fraction of full stick deflection
   static constexpr float kMaxDeadZone = 0.5f;  // beyond this the stick has little travel left
   static constexpr float kDefaultDeadZone = 0.15f;
+  static constexpr float kMinAimAssist = 0.f;
+  static constexpr float kMaxAimAssist = 1.f;
 
   bool audioToggle = true;
   float sfxVolume = 0.f;  // decibels
@@ -246,6 +248,7 @@ class PlayerSettingSaveData {
     float PlayerSettingSaveData::*device;
   };
   static const LookAxis kLookAxes[6];
+  float aimAssistStrength = 0.f;  // 0 off to 1 full; files older than it read as off
 
   friend bool operator==(const PlayerSettingSaveData&, const PlayerSettingSaveData&) = default;
 };

@@ -211,6 +211,8 @@ void RepairLoadedSettings(PlayerSettingSaveData& settings, SaveRepairs& repairs)
   }
   RepairSetting(settings.handleDeadZone, defaults.handleDeadZone, R::kMinDeadZone, R::kMaxDeadZone,
                 "handleDeadZone", repairs);
+  RepairSetting(settings.aimAssistStrength, defaults.aimAssistStrength, R::kMinAimAssist,
+                R::kMaxAimAssist, "aimAssistStrength", repairs);
 }
 
 }  // namespace game

@@ -317,6 +317,30 @@ TEST_F(PlayerSaveDataManagerTest, SettingsWaitOneSecondOfRealTimeEvenWhilePaused
   EXPECT_EQ(GlobalMessageHub::RequestSettingSaveData.Invoke()->bgmVolume, -10.f);
 }
 
+// The aim-assist strength came after the first settings files: one without it is whole, reads
+// as off and is not rewritten; one with a strength beyond full is brought back to full.
+TEST_F(PlayerSaveDataManagerTest, AimAssistStrengthIsOffInAnOlderFileAndFollowsThePanel) {
+  folder.Write(kSettings,
+               R"({"audioToggle":true,"sfxVolume":0,"bgmVolume":0,"screenViewSensitivity":0.5,)"
+               R"("handleViewSensitivity":0.4})");
+  StartWithCoins(0);
+  const int framesPerSecond = static_cast<int>(1.f / engine::Engine::kDefaultFixedStep);
+  Tick(2 * framesPerSecond);
+  EXPECT_EQ(writes[kSettings], 0);
+  EXPECT_EQ(GlobalMessageHub::RequestSettingSaveData.Invoke()->aimAssistStrength, 0.f);
+  EXPECT_EQ(GlobalMessageHub::RequestSettingSaveData.Invoke()->screenViewSensitivity, 0.5f);
+
+  game::SettingMessageHub::OnAimAssistStrengthChange.Invoke(0.6f);
+  Tick(2 * framesPerSecond);
+  EXPECT_EQ(JsonSaveUtils::LoadJson<game::PlayerSettingSaveData>(kSettings).aimAssistStrength,
+            0.6f);
+  Stop();
+
+  folder.Write(kSettings, R"({"aimAssistStrength":7})");
+  Start();
+  EXPECT_EQ(GlobalMessageHub::RequestSettingSaveData.Invoke()->aimAssistStrength, 1.f);
+}
+
 TEST_F(PlayerSaveDataManagerTest, PendingWritesAreFlushedOnShutdown) {
   StartWithCoins(0);
   game::SettingMessageHub::OnSfxVolumeChange.Invoke(-3.f);

@@ -33,6 +33,8 @@ struct SettingMessageHub {
   static inline constinit CustomEvent<bool> EXFIL_HUB_MEMBER(OnInvertVerticalChange);
   // Gamepad stick, fraction of full deflection.
   static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnHandleDeadZoneChange);
+  // 0 off to 1 full, for the look pad and the gamepad
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnAimAssistStrengthChange);
 };
 
 }  // namespace game

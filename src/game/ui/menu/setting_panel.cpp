@@ -69,7 +69,7 @@ SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
         {"摇杆垂直灵敏度", "HandleVerticalSlider", &p.handleVerticalSlider},
         {"鼠标水平灵敏度", "MouseHorizontalSlider", &p.mouseHorizontalSlider},
         {"鼠标垂直灵敏度", "MouseVerticalSlider", &p.mouseVerticalSlider},
-        {nullptr, nullptr, Slot{}}}},
+        {"辅助瞄准", "AimAssistSlider", &p.aimAssistSlider}}},
   }};
   for (std::size_t column = 0; column < kColumns.size(); ++column) {
     const float left = -kWidth / 2.f + 60.f + static_cast<float>(column) * kColumnGap;
@@ -135,6 +135,7 @@ void SettingPanel::BindControls() {
   bind(mouseHorizontalSlider, &P::OnMouseViewHorizontalSensitivityChange);
   bind(mouseVerticalSlider, &P::OnMouseViewVerticalSensitivityChange);
   bind(deadZoneSlider, &P::OnHandleDeadZoneChange);
+  bind(aimAssistSlider, &P::OnAimAssistStrengthChange);
 }
 
 void SettingPanel::RefreshContent() {
@@ -158,6 +159,7 @@ void SettingPanel::RefreshContent() {
     toggle->SetIsOnWithoutNotify(settings->invertVertical);
   }
   Show(deadZoneSlider, settings->handleDeadZone);
+  Show(aimAssistSlider, settings->aimAssistStrength);
 }
 
 void SettingPanel::OnAudioToggleChange(bool value) {
@@ -218,6 +220,11 @@ void SettingPanel::OnInvertVerticalChange(bool value) {
 
 void SettingPanel::OnHandleDeadZoneChange(float value) {
   SettingMessageHub::OnHandleDeadZoneChange.Invoke(std::clamp(value, kMinDeadZone, kMaxDeadZone));
+}
+
+void SettingPanel::OnAimAssistStrengthChange(float value) {
+  SettingMessageHub::OnAimAssistStrengthChange.Invoke(
+      std::clamp(value, kMinAimAssist, kMaxAimAssist));
 }
 
 }  // namespace game

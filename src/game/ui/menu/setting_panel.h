@@ -20,9 +20,10 @@ class SettingPanel final : public BaseUIContent {
   static constexpr float kMaxVolume = 20.f;   // decibels
   static constexpr float kMinSensitivity = 0.2f;
   static constexpr float kMaxSensitivity = 1.2f;
-
   static constexpr float kMinDeadZone = 0.f;   // of full stick deflection
   static constexpr float kMaxDeadZone = 0.5f;  // of full stick deflection
+  static constexpr float kMinAimAssist = 0.f;  // off
+  static constexpr float kMaxAimAssist = 1.f;  // full
 
   static constexpr float kWidth = 1420.f;  // interface units: two columns of rows
 
@@ -44,6 +45,7 @@ class SettingPanel final : public BaseUIContent {
   engine::Handle<engine::Slider> handleVerticalSlider;
   engine::Handle<engine::Slider> mouseHorizontalSlider;
   engine::Handle<engine::Slider> mouseVerticalSlider;
+  engine::Handle<engine::Slider> aimAssistSlider;
 
   void RefreshContent() override;
   /// The same for a panel shown outside the menu's pages (the raid's pause screen).
@@ -62,6 +64,7 @@ class SettingPanel final : public BaseUIContent {
   void OnMouseViewVerticalSensitivityChange(float value);
   void OnInvertVerticalChange(bool value);
   void OnHandleDeadZoneChange(float value);
+  void OnAimAssistStrengthChange(float value);
 
   /// Wires the controls' change callbacks to the handlers above and sets their ranges.
   void BindControls();
