@@ -15,6 +15,7 @@
 #include "game/core/hubs/setting_message_hub.h"
 #include "game/core/hubs/ui_message_hub_main_menu.h"
 #include "game/ui/menu/menu_focus_navigator.h"
+#include "game/ui/menu/setting_pages.h"
 #include "support/menu_scenario.h"
 
 namespace {
@@ -98,6 +99,8 @@ TEST_F(MainMenuScenario, AVolumeMovedOnTheSettingsPageIsInTheSettingsFileASecond
 TEST_F(MainMenuScenario, TheLookRowsReachTheLookAndTheSettingsFileASecondLater) {
   Tap("Tab_Setting");
   Tick(40);
+  EXPECT_EQ(engine::GameObject::Find("MouseHorizontalSlider"), nullptr) << "on a page not shown";
+  Tap("SettingTab_Sensitivity");
   auto* horizontal =
       engine::GameObject::Find("MouseHorizontalSlider")->GetComponent<engine::Slider>();
   auto* vertical = engine::GameObject::Find("MouseVerticalSlider")->GetComponent<engine::Slider>();
@@ -106,6 +109,7 @@ TEST_F(MainMenuScenario, TheLookRowsReachTheLookAndTheSettingsFileASecondLater) 
   const float width = horizontal->rectTransform()->rect().width();
   Tap("MouseHorizontalSlider", {width * 0.5f, 0.f});  // the far end: the top of the range
   EXPECT_NEAR(horizontal->value(), 1.2f, 0.02f);
+  Tap("SettingTab_Control");
   Tap("InvertVerticalToggle");
   Tap("DeadZoneSlider");  // the middle of 0 to 0.5
   Tick(70);
@@ -118,7 +122,11 @@ TEST_F(MainMenuScenario, TheLookRowsReachTheLookAndTheSettingsFileASecondLater) 
   EXPECT_NEAR(root.GetFloat("handleDeadZone", 0.f), 0.25f, 0.02f);
 
   // A device's sensitivity moves both of its axes, on the page as in the file.
-  auto* screen = engine::GameObject::Find("ScreenSensitivitySlider")->GetComponent<engine::Slider>();
+  Tap("SettingTab_Sensitivity");
+  EXPECT_FLOAT_EQ(horizontal->value(), root.GetFloat("mouseViewHorizontalSensitivity", 0.f))
+      << "a page shown again keeps what it showed";
+  auto* screen =
+      engine::GameObject::Find("ScreenSensitivitySlider")->GetComponent<engine::Slider>();
   Tap("ScreenSensitivitySlider");
   const auto* screenVertical =
       engine::GameObject::Find("ScreenVerticalSlider")->GetComponent<engine::Slider>();
@@ -138,25 +146,46 @@ TEST_F(MainMenuScenario, KeysMoveTheFocusConfirmAndGoBack) {
   Key("Return");
   EXPECT_TRUE(PageShown("Page_Setting"));
   Tick(40);
-  Key("Down");  // from the tabs down onto the page
+  const auto focused = [navigator] { return navigator->Focused()->name(); };
+  Key("Down");  // from the menu's tabs down onto the settings' own
   ASSERT_NE(navigator->Focused(), nullptr);
-  EXPECT_EQ(navigator->Focused()->name(), "AudioToggle");
+  EXPECT_EQ(focused(), "SettingTab_Sound");
   Key("Down");
-  EXPECT_EQ(navigator->Focused()->name(), "BgmSlider");
+  EXPECT_EQ(focused(), "AudioToggle");
+  Key("Down");
+  EXPECT_EQ(focused(), "BgmSlider");
   const float before = navigator->Focused()->GetComponent<engine::Slider>()->value();
   Key("Right");
   EXPECT_NEAR(navigator->Focused()->GetComponent<engine::Slider>()->value(), before + 5.f, 1e-3f);
-  for (int i = 0; i < 4; ++i) Key("Down");
-  EXPECT_EQ(navigator->Focused()->name(), "DeadZoneSlider");
   Key("Down");
-  EXPECT_EQ(navigator->Focused()->name(), "InvertVerticalToggle");
-  // Left and Right move a slider, so the second column is reached across from the sound switch.
-  for (int i = 0; i < 6; ++i) Key("Up");
-  EXPECT_EQ(navigator->Focused()->name(), "AudioToggle");
+  EXPECT_EQ(focused(), "SfxSlider");
+  // Up past the first row reaches the tabs; Enter opens the one focused.
+  for (int i = 0; i < 3; ++i) Key("Up");
+  ASSERT_EQ(focused().rfind("SettingTab_", 0), 0u) << focused();
+  for (int i = 0; i < game::SettingPages::kPageCount && focused() != "SettingTab_Sound"; ++i) {
+    Key("Left");
+  }
+  EXPECT_EQ(focused(), "SettingTab_Sound");
   Key("Right");
-  EXPECT_EQ(navigator->Focused()->name(), "ScreenHorizontalSlider");
+  EXPECT_EQ(focused(), "SettingTab_Sensitivity");
+  Key("Return");
+  EXPECT_EQ(engine::GameObject::Find("BgmSlider"), nullptr) << "the sound page left";
+  // Left and Right move a slider, so Down from the bottom of a column goes on at the top of
+  // the next.
   Key("Down");
-  EXPECT_EQ(navigator->Focused()->name(), "ScreenVerticalSlider");
+  EXPECT_EQ(focused(), "ScreenSensitivitySlider");
+  for (int i = 0; i < 3; ++i) Key("Down");
+  EXPECT_EQ(focused(), "MouseHorizontalSlider");
+  Key("Down");
+  EXPECT_EQ(focused(), "HandleSensitivitySlider");
+  for (int i = 0; i < 3; ++i) Key("Down");
+  EXPECT_EQ(focused(), "MouseVerticalSlider");
+  // The shoulder buttons step through the pages.
+  Key("rightshoulder", true);
+  EXPECT_NE(engine::GameObject::Find("InvertVerticalToggle"), nullptr);
+  Key("leftshoulder", true);
+  Key("leftshoulder", true);
+  EXPECT_NE(engine::GameObject::Find("AudioToggle"), nullptr);
   Key("Escape");
   EXPECT_TRUE(PageShown("Page_Map"));
 }

@@ -116,6 +116,31 @@ void ScrollIntoView(engine::GameObject& object) {
   scroll->Clamp();
 }
 
+// Down from the bottom of a column goes on at the top of the nearest column to its right, so
+// columns of sliders side by side (which Left and Right move rather than leave) are walked in
+// reading order. The columns are looked for in the smallest group around the focused widget
+// that has any, so the walk keeps to its page rather than climbing to tabs above it.
+engine::GameObject* TopOfNextColumn(const std::vector<engine::GameObject*>& candidates,
+                                    const engine::GameObject& current) {
+  const glm::vec2 from = Centre(current);
+  for (const engine::Transform* group = current.transform()->parent(); group != nullptr;
+       group = group->parent()) {
+    engine::GameObject* next = nullptr;
+    glm::vec2 best{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    for (engine::GameObject* candidate : candidates) {
+      const glm::vec2 c = Centre(*candidate);
+      const float dx = c.x - from.x;
+      if (dx <= 1.f || !candidate->transform()->IsChildOf(*group)) continue;
+      if (dx < best.x - 1.f || (std::abs(dx - best.x) <= 1.f && c.y > best.y)) {
+        best = {dx, c.y};
+        next = candidate;
+      }
+    }
+    if (next != nullptr) return next;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void MenuFocusNavigator::AddDialog(engine::GameObject* root, std::function<void()> back) {
@@ -230,6 +255,7 @@ void MenuFocusNavigator::Navigate(Move move) {
       next = candidate;
     }
   }
+  if (next == nullptr && move == Move::Down) next = TopOfNextColumn(candidates, *current);
   if (next != nullptr) {
     Focus(next);
   } else {

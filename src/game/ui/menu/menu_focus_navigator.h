@@ -16,7 +16,8 @@ class RectTransform;
 namespace game {
 
 /// Keyboard and gamepad control of the menu. Arrows, the d-pad or the left stick move the focus
-/// to the nearest widget in that direction; Enter or A taps it (as a finger would, through its
+/// to the nearest widget in that direction (Down from the bottom of a column goes on at the top of
+/// the next column to its right); Enter or A taps it (as a finger would, through its
 /// own pointer handlers); Left/Right move a focused slider; Escape or B goes back: it closes the
 /// open dialog, else returns to the first page. The focus frame shows only once a key or button
 /// has been used, so touch and mouse players never see it.

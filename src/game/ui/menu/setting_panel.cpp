@@ -1,9 +1,7 @@
 #include "game/ui/menu/setting_panel.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
-#include <variant>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -14,6 +12,7 @@
 #include "game/core/hubs/setting_message_hub.h"
 #include "game/save/save_records.h"
 #include "game/ui/menu/menu_widgets.h"
+#include "game/ui/menu/setting_pages.h"
 
 namespace game {
 namespace {
@@ -32,64 +31,46 @@ void Show(const engine::Handle<engine::Slider>& handle, float value) {
 }  // namespace
 
 SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
-  // Seven rows share the height five took before the look had its own settings, so the pause
-  // screen's title and buttons keep their room.
-  constexpr int kRows = 7;
-  constexpr float kMargin = 150.f;      // interface units above and below the rows
-  constexpr float kColumnGap = 680.f;   // interface units between the two columns' starts
-  constexpr float kLabelWidth = 300.f;  // interface units
-  constexpr float kSliderWidth = 320.f;
+  constexpr float kMargin = 150.f;  // interface units above and below the rows
+  // As tall as five rows were before the settings had pages, so the pause screen's title and
+  // buttons keep their room.
   const float panelHeight = 5.f * rowHeight + kMargin;
-  const float pitch = 5.f * rowHeight / kRows;
-  engine::RectTransform* rect = MenuRect("SettingPanel", parent, glm::vec2(0.5f), {0.f, 0.f},
-                                         {kWidth, panelHeight});
-  engine::Transform& panel = *rect->transform();
+  engine::RectTransform* rect =
+      MenuRect("SettingPanel", parent, glm::vec2(0.5f), {0.f, 0.f}, {kWidth, panelHeight});
   MenuShape(*rect->gameObject(), engine::SpriteShape::RoundedRect, kMenuPanel, false);
   auto* settings = rect->gameObject()->AddComponent<SettingPanel>();
+  SettingPages* view = SettingPages::Build(*rect);
+  settings->pageView = engine::Handle<SettingPages>::From(view);
 
-  using Slot = std::variant<engine::Handle<engine::Toggle>*, engine::Handle<engine::Slider>*>;
-  struct Row {
-    const char* label;
-    const char* name;
-    Slot control;
-  };
   SettingPanel& p = *settings;
-  const std::array<std::array<Row, kRows>, 2> kColumns{{
-      {{{"声音", "AudioToggle", &p.audioToggle},
-        {"音乐音量", "BgmSlider", &p.bgmSlier},
-        {"音效音量", "SfxSlider", &p.sfxSlider},
-        {"屏幕灵敏度", "ScreenSensitivitySlider", &p.screenSensitivitySlider},
-        {"摇杆灵敏度", "HandleSensitivitySlider", &p.handleSensitivitySlider},
-        {"手柄死区", "DeadZoneSlider", &p.deadZoneSlider},
-        // Last, where Down from the sliders reaches it: it is narrower than they are.
-        {"反转垂直", "InvertVerticalToggle", &p.invertVerticalToggle}}},
-      {{{"屏幕水平灵敏度", "ScreenHorizontalSlider", &p.screenHorizontalSlider},
-        {"屏幕垂直灵敏度", "ScreenVerticalSlider", &p.screenVerticalSlider},
-        {"摇杆水平灵敏度", "HandleHorizontalSlider", &p.handleHorizontalSlider},
-        {"摇杆垂直灵敏度", "HandleVerticalSlider", &p.handleVerticalSlider},
-        {"鼠标水平灵敏度", "MouseHorizontalSlider", &p.mouseHorizontalSlider},
-        {"鼠标垂直灵敏度", "MouseVerticalSlider", &p.mouseVerticalSlider},
-        {"辅助瞄准", "AimAssistSlider", &p.aimAssistSlider}}},
-  }};
-  for (std::size_t column = 0; column < kColumns.size(); ++column) {
-    const float left = -kWidth / 2.f + 60.f + static_cast<float>(column) * kColumnGap;
-    float y = 3.f * pitch;
-    for (const Row& row : kColumns[column]) {
-      if (row.label == nullptr) continue;
-      MenuText("Label", panel, row.label, 36.f, glm::vec2(0.5f), {left + kLabelWidth / 2.f, y},
-               {kLabelWidth, 56.f}, engine::TextAlignment::MiddleLeft);
-      const float controlX = left + kLabelWidth + 20.f;
-      if (auto* toggle = std::get_if<engine::Handle<engine::Toggle>*>(&row.control)) {
-        **toggle = engine::Handle<engine::Toggle>::From(
-            MenuToggle(row.name, panel, glm::vec2(0.5f), {controlX + 32.f, y}, 60.f));
-      } else if (auto* slider = std::get_if<engine::Handle<engine::Slider>*>(&row.control)) {
-        **slider = engine::Handle<engine::Slider>::From(
-            MenuSlider(row.name, panel, glm::vec2(0.5f), {controlX + kSliderWidth / 2.f, y},
-                       {kSliderWidth, 56.f}));
-      }
-      y -= pitch;
-    }
-  }
+  const auto toggle = [view](SettingPage page, const char* label, const char* name,
+                             engine::Handle<engine::Toggle>& out) {
+    out = engine::Handle<engine::Toggle>::From(view->AddToggleRow(page, label, name));
+  };
+  const auto slider = [view](SettingPage page, const char* label, const char* name,
+                             engine::Handle<engine::Slider>& out) {
+    out = engine::Handle<engine::Slider>::From(view->AddSliderRow(page, label, name));
+  };
+  using Page = SettingPage;
+  toggle(Page::Sound, "声音", "AudioToggle", p.audioToggle);
+  slider(Page::Sound, "音乐音量", "BgmSlider", p.bgmSlier);
+  slider(Page::Sound, "音效音量", "SfxSlider", p.sfxSlider);
+  // Row by row across the two columns: a device's sensitivity, then its two axes, then the
+  // mouse's axes side by side.
+  slider(Page::Sensitivity, "屏幕灵敏度", "ScreenSensitivitySlider", p.screenSensitivitySlider);
+  slider(Page::Sensitivity, "屏幕水平灵敏度", "ScreenHorizontalSlider", p.screenHorizontalSlider);
+  slider(Page::Sensitivity, "屏幕垂直灵敏度", "ScreenVerticalSlider", p.screenVerticalSlider);
+  slider(Page::Sensitivity, "鼠标水平灵敏度", "MouseHorizontalSlider", p.mouseHorizontalSlider);
+  slider(Page::Sensitivity, "摇杆灵敏度", "HandleSensitivitySlider", p.handleSensitivitySlider);
+  slider(Page::Sensitivity, "摇杆水平灵敏度", "HandleHorizontalSlider", p.handleHorizontalSlider);
+  slider(Page::Sensitivity, "摇杆垂直灵敏度", "HandleVerticalSlider", p.handleVerticalSlider);
+  slider(Page::Sensitivity, "鼠标垂直灵敏度", "MouseVerticalSlider", p.mouseVerticalSlider);
+  toggle(Page::Control, "反转垂直", "InvertVerticalToggle", p.invertVerticalToggle);
+  slider(Page::Control, "手柄死区", "DeadZoneSlider", p.deadZoneSlider);
+  slider(Page::Control, "辅助瞄准", "AimAssistSlider", p.aimAssistSlider);
+  // The 其他 page takes what belongs on no other: one line each, e.g.
+  //   view->AddButtonRow(Page::Other, "触屏布局", "LayoutEditorButton", "编辑")
+  // and its tab appears with its first row.
   settings->BindControls();
   return settings;
 }
@@ -104,6 +85,7 @@ void SettingPanel::BindControls() {
     SetRange(*axis, kMinSensitivity, kMaxSensitivity);
   }
   SetRange(deadZoneSlider, kMinDeadZone, kMaxDeadZone);
+  SetRange(aimAssistSlider, kMinAimAssist, kMaxAimAssist);
   const auto self = engine::Handle<SettingPanel>::From(this);
   const auto bindToggle = [&self](const engine::Handle<engine::Toggle>& handle,
                                   void (SettingPanel::*handler)(bool)) {

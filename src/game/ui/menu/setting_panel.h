@@ -11,6 +11,8 @@ class Transform;
 
 namespace game {
 
+class SettingPages;
+
 /// Sound and look settings. The controls show the saved record whenever the page opens; each
 /// change is raised at once, so the mixer and the look input follow it while the finger moves,
 /// and the save-data manager stores it.
@@ -27,10 +29,13 @@ class SettingPanel final : public BaseUIContent {
 
   static constexpr float kWidth = 1420.f;  // interface units: two columns of rows
 
-  /// The panel with its switches and sliders in two columns, as tall as five rows
+  /// The panel with its tabs and pages of switches and sliders, as tall as five rows
   /// `rowHeight` apart, centred in `parent`, its controls bound. The menu's settings page and
-  /// the raid's pause screen show the same one.
+  /// the raid's pause screen show the same one. A new setting is one row on its page (see
+  /// `SettingPages::AddRow` and its typed forms), made here.
   static SettingPanel* Build(engine::Transform& parent, float rowHeight);
+
+  engine::Handle<SettingPages> pageView;
 
   engine::Handle<engine::Toggle> audioToggle;
   engine::Handle<engine::Slider> bgmSlier;

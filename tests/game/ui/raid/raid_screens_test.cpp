@@ -1,6 +1,7 @@
 #include "game/ui/raid/raid_screens.h"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -127,6 +128,27 @@ TEST_F(RaidScreensTest, ThePauseButtonFreezesTheWorldAndResumeThawsIt) {
   EXPECT_FALSE(engine::GameObject::Find("RaidScreenFocus")
                    ->GetComponent<game::MenuFocusNavigator>()
                    ->enabled());
+}
+
+TEST_F(RaidScreensTest, KeysReachTheSettingsPagesAndTheButtonsUnderThem) {
+  Tap("PauseButton");
+  Run(0.5f);
+  const auto* navigator =
+      engine::GameObject::Find("RaidScreenFocus")->GetComponent<game::MenuFocusNavigator>();
+  const auto focused = [navigator] {
+    return navigator->Focused() != nullptr ? navigator->Focused()->name() : std::string();
+  };
+  Key("Down");  // the first key shows the frame on the top-left widget
+  EXPECT_EQ(focused(), "SettingTab_Sound");
+  Key("Right");
+  Key("Return");
+  EXPECT_EQ(engine::GameObject::Find("BgmSlider"), nullptr) << "the sound page left";
+  Key("Down");
+  EXPECT_EQ(focused(), "ScreenSensitivitySlider");
+  for (int i = 0; i < 3; ++i) Key("Down");
+  EXPECT_EQ(focused(), "MouseHorizontalSlider");
+  Key("Down");
+  EXPECT_EQ(focused(), "ResumeButton");
 }
 
 TEST_F(RaidScreensTest, TheBackKeyClosesTheQuestionFirstThenResumesButNotInThePausingFrame) {
