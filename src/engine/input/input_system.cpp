@@ -238,50 +238,76 @@ const InputSystem::KeyState* InputSystem::FindKey(std::string_view name) const {
 }
 
 bool InputSystem::GetKey(std::string_view name) const {
+  if (buttonsHeld()) return false;
   const KeyState* key = FindKey(name);
   return key != nullptr && key->state.held;
 }
 
 bool InputSystem::GetKeyDown(std::string_view name) const {
+  return !buttonsHeld() && RawKeyDown(name);
+}
+
+bool InputSystem::RawKeyDown(std::string_view name) const {
   const KeyState* key = FindKey(name);
   return key != nullptr && Pressed(key->state);
 }
 
 bool InputSystem::GetKeyUp(std::string_view name) const {
+  if (buttonsHeld()) return false;
   const KeyState* key = FindKey(name);
   return key != nullptr && Released(key->state);
 }
 
 bool InputSystem::GetMouseButton(int button) const {
-  return button >= 0 && button < 3 && m_MouseButtons[button].held;
+  return !buttonsHeld() && button >= 0 && button < 3 && m_MouseButtons[button].held;
 }
 
 bool InputSystem::GetMouseButtonDown(int button) const {
-  return button >= 0 && button < 3 && Pressed(m_MouseButtons[button]);
+  return !buttonsHeld() && button >= 0 && button < 3 && Pressed(m_MouseButtons[button]);
 }
 
 bool InputSystem::GetMouseButtonUp(int button) const {
-  return button >= 0 && button < 3 && Released(m_MouseButtons[button]);
+  return !buttonsHeld() && button >= 0 && button < 3 && Released(m_MouseButtons[button]);
 }
 
 float InputSystem::GetGamepadAxis(std::string_view name) const {
+  if (buttonsHeld()) return 0.f;
   const int index = GamepadAxisIndex(name);
   return index >= 0 ? m_Axes[index] : 0.f;
 }
 
 bool InputSystem::GetGamepadButton(std::string_view name) const {
+  if (buttonsHeld()) return false;
   const int index = GamepadButtonIndex(name);
   return index >= 0 && m_GamepadButtons[index].held;
 }
 
 bool InputSystem::GetGamepadButtonDown(std::string_view name) const {
+  return !buttonsHeld() && RawGamepadButtonDown(name);
+}
+
+bool InputSystem::RawGamepadButtonDown(std::string_view name) const {
   const int index = GamepadButtonIndex(name);
   return index >= 0 && Pressed(m_GamepadButtons[index]);
 }
 
 bool InputSystem::GetGamepadButtonUp(std::string_view name) const {
+  if (buttonsHeld()) return false;
   const int index = GamepadButtonIndex(name);
   return index >= 0 && Released(m_GamepadButtons[index]);
+}
+
+void InputSystem::ReleaseButtons() {
+  if (m_ButtonHolds == 0) return;  // an unmatched release must not undo another holder's hold
+  if (--m_ButtonHolds == 0) m_ButtonsReleasedFrame = m_Frame;
+}
+
+bool InputSystem::HolderView::GetKeyDown(std::string_view name) const {
+  return m_Input->RawKeyDown(name);
+}
+
+bool InputSystem::HolderView::GetGamepadButtonDown(std::string_view name) const {
+  return m_Input->RawGamepadButtonDown(name);
 }
 
 int InputSystem::pointerCount() const {

@@ -104,6 +104,26 @@ class InputSystem {
   bool GetGamepadButtonDown(std::string_view name) const;
   bool GetGamepadButtonUp(std::string_view name) const;
 
+  /// While an overlay holds the buttons (an advert drawn over every screen), keys, mouse
+  /// buttons and the gamepad read as idle to everyone but the holder, until the tick after it
+  /// lets go, so the key that closes the overlay does nothing to the screen beneath. Holds
+  /// nest. Pointers are not held: the overlay's own widgets catch them.
+  void HoldButtons() { ++m_ButtonHolds; }
+  void ReleaseButtons();
+  bool buttonsHeld() const { return m_ButtonHolds > 0 || m_ButtonsReleasedFrame == m_Frame; }
+
+  /// The holder's reads: the buttons as they are, held or not.
+  class HolderView {
+   public:
+    explicit HolderView(const InputSystem& input) : m_Input(&input) {}
+    bool GetKeyDown(std::string_view name) const;
+    bool GetGamepadButtonDown(std::string_view name) const;
+
+   private:
+    const InputSystem* m_Input;
+  };
+  HolderView holderView() const { return HolderView(*this); }
+
   /// Pointer events delivered this tick, in order. Several moves of one pointer within a tick
   /// arrive as one move to the last position (its delta is the whole motion), so a fast finger
   /// on a high-rate touch screen loses nothing and costs one dispatch per tick.
@@ -143,6 +163,8 @@ class InputSystem {
   const KeyState* FindKey(std::string_view name) const;
   bool Pressed(const ButtonState& state) const { return state.downFrame == m_Frame; }
   bool Released(const ButtonState& state) const { return state.upFrame == m_Frame; }
+  bool RawKeyDown(std::string_view name) const;
+  bool RawGamepadButtonDown(std::string_view name) const;
 
   static inline InputSystem* s_Current = nullptr;
   static inline IPointerEventSink* s_PointerSink = nullptr;
@@ -164,6 +186,8 @@ class InputSystem {
   glm::vec2 m_MouseDelta{0.f};
   glm::vec2 m_MouseScroll{0.f};
   std::int64_t m_Frame = 0;
+  int m_ButtonHolds = 0;
+  std::int64_t m_ButtonsReleasedFrame = -1;
   bool m_MouseLook = false;
   bool m_WarnedKeys = false;
   bool m_WarnedPointers = false;

@@ -89,10 +89,11 @@ engine::Text* Label(const char* name, engine::Transform& parent, std::string_vie
 bool CloseAsked() {
   const engine::InputSystem* input = engine::InputSystem::Current();
   if (input == nullptr) return false;
+  const engine::InputSystem::HolderView keys = input->holderView();
   for (const char* key : {"Return", "Keypad Enter", "Escape"}) {
-    if (input->GetKeyDown(key)) return true;
+    if (keys.GetKeyDown(key)) return true;
   }
-  return input->GetGamepadButtonDown("a") || input->GetGamepadButtonDown("b");
+  return keys.GetGamepadButtonDown("a") || keys.GetGamepadButtonDown("b");
 }
 
 std::string CountdownText(int seconds) { return std::to_string(seconds) + "秒后可获得奖励"; }
@@ -206,9 +207,19 @@ void LocalAdvertScreen::Update() {
 }
 
 void LocalAdvertScreen::OnDestroy() {
+  HoldButtons(false);
   engine::Engine* engine = engine::Engine::Current();
   if (engine != nullptr && m_DeliveryHook.has_value()) engine->RemovePhaseHook(*m_DeliveryHook);
   m_DeliveryHook.reset();
+}
+
+void LocalAdvertScreen::HoldButtons(bool hold) {
+  if (hold == m_HoldsButtons) return;
+  engine::InputSystem* input = engine::InputSystem::Current();
+  if (input == nullptr) return;
+  // Otherwise Escape or B closing the advert would also back out of the screen beneath.
+  hold ? input->HoldButtons() : input->ReleaseButtons();
+  m_HoldsButtons = hold;
 }
 
 void LocalAdvertScreen::Refresh(const LocalAdvertPlayback& playback) {
@@ -221,6 +232,7 @@ void LocalAdvertScreen::Refresh(const LocalAdvertPlayback& playback) {
     }
     panel->SetActive(playback.showing);
   }
+  HoldButtons(playback.showing);
   if (!playback.showing) {
     m_ShownSeconds = -1;
     return;

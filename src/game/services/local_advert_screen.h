@@ -60,6 +60,8 @@ class LocalAdvertScreen final : public engine::Component {
 
  private:
   void Build();
+  /// Takes the keys and gamepad from every other reader while the advert shows.
+  void HoldButtons(bool hold);
   void Refresh(const LocalAdvertPlayback& playback);
 
   std::weak_ptr<LocalAdvertFeed> m_Feed;
@@ -69,6 +71,7 @@ class LocalAdvertScreen final : public engine::Component {
   engine::Handle<engine::RectTransform> m_ProgressFill;
   std::array<engine::Handle<engine::RectTransform>, kLightCount> m_Lights;
   int m_ShownSeconds = -1;  // the countdown text on screen, so it is rebuilt once a second
+  bool m_HoldsButtons = false;  // keys and gamepad are the advert's while it shows
 };
 
 }  // namespace game

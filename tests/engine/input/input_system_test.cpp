@@ -93,6 +93,34 @@ TEST_F(InputSystemTest, KeysPulseDownAndUpForExactlyTheirTick) {
   EXPECT_FALSE(input->GetKey("Unknown Key"));
 }
 
+TEST_F(InputSystemTest, HeldButtonsReachOnlyTheHolderUntilTheTickAfterItLetsGo) {
+  InputEvent pad;
+  pad.kind = InputEvent::Kind::GamepadButton;
+  pad.SetName("b");
+  pad.down = true;
+  input->HoldButtons();
+  Key("Escape", true);
+  input->QueueEvent(pad);
+  engine->Tick();
+  EXPECT_FALSE(input->GetKeyDown("Escape"));
+  EXPECT_FALSE(input->GetKey("Escape"));
+  EXPECT_FALSE(input->GetGamepadButtonDown("b"));
+  EXPECT_TRUE(input->holderView().GetKeyDown("Escape"));
+  EXPECT_TRUE(input->holderView().GetGamepadButtonDown("b"));
+  // The holder closes on that key: the rest of the tick still must not see it.
+  input->ReleaseButtons();
+  input->ReleaseButtons();  // unmatched: ignored
+  EXPECT_FALSE(input->GetKeyDown("Escape"));
+  engine->Tick();
+  EXPECT_FALSE(input->buttonsHeld());
+  EXPECT_TRUE(input->GetKey("Escape")) << "still down, but its press was the holder's";
+  EXPECT_FALSE(input->GetKeyDown("Escape"));
+  Key("Escape", false);
+  Key("Escape", true);
+  engine->Tick();
+  EXPECT_TRUE(input->GetKeyDown("Escape"));
+}
+
 TEST_F(InputSystemTest, TouchesBecomePointersInReferenceUnitsAndStrayEventsAreDropped) {
   engine::ScreenMapping::SetPixelSize({960, 540});  // half the reference: 2 units per pixel
   Touch(0, PointerPhase::Move, {10, 10});           // never pressed

@@ -80,9 +80,9 @@ TEST_P(LocalAdvertScreen, CoversTheWindowWithItsCountdownAndCloseButton) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, LocalAdvertScreen,
                          testing::Values(Size{1280, 720}, Size{1024, 768}, Size{2520, 1080}),
-                         [](const testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
+                         [](const testing::TestParamInfo<Size>& size) {
+                           return std::to_string(size.param.width) + "x" +
+                                  std::to_string(size.param.height);
                          });
 
 }  // namespace

@@ -83,6 +83,13 @@ class LocalAdvertGame {
 
 constexpr LocalRewardedAds::Options kDefaults{};
 
+// A screen beneath the advert that backs out on Escape.
+class EscapeCounter final : public engine::Component {
+ public:
+  void Update() override { presses += engine::Input::GetKeyDown("Escape"); }
+  int presses = 0;
+};
+
 TEST(LocalRewardedAds, EachStubResultAnswersOnTheMainThreadAfterItsTime) {
   struct Case {
     StubAdvertResult outcome;
@@ -207,6 +214,26 @@ TEST(LocalRewardedAds, TheCloseButtonEndsTheAdvertEarnedOnlyOnceWatched) {
     ASSERT_TRUE(game.TickUntil([&] { return answer.has_value(); }, 10));
     EXPECT_EQ(answer->result, c.result);
   }
+}
+
+TEST(LocalRewardedAds, TheKeyThatClosesTheAdvertDoesNothingBeneathIt) {
+  LocalRewardedAds::Options options;
+  options.closeWhenWatched = false;
+  LocalAdvertGame game(StubAdvertResult::Success, options);
+  auto* below = engine::GameObject::Create("Below")->AddComponent<EscapeCounter>();
+  game.PressKey("Escape");
+  ASSERT_EQ(below->presses, 1);
+
+  std::optional<Answer> answer;
+  game.ads().ShowRewardVideo(game.Into(answer));
+  ASSERT_TRUE(game.TickUntil([&] { return game.sdk().IsShowing(); }));
+  game.Tick();  // the window opens on the service's next step
+  game.PressKey("Escape");
+  ASSERT_TRUE(game.TickUntil([&] { return answer.has_value(); }, 10));
+  EXPECT_FALSE(answer->result) << "closed early";
+  EXPECT_EQ(below->presses, 1);
+  game.PressKey("Escape");
+  EXPECT_EQ(below->presses, 2) << "the keys are the screen's again";
 }
 
 TEST(LocalRewardedAds, TheAdvertCoversTheScreenAndTakesItsTaps) {
