@@ -83,8 +83,9 @@ done < <(includes engine/scene)
 subsystem_of() {  # game/ui/raid/x.h -> ui/raid, game/items/x.h -> items
   local rest="${1#game/}"
   case "$rest" in
-    # The opening screens are the menu interface's first screens and share its widgets.
-    ui/opening/*) echo "ui/menu" ;;
+    # The opening screens are the menu interface's first screens and share its widgets, as
+    # does the touch layout editor the settings open.
+    ui/opening/* | ui/layout/*) echo "ui/menu" ;;
     ui/*) rest="${rest#ui/}"; echo "ui/${rest%%/*}" ;;
     *) echo "${rest%%/*}" ;;
   esac
@@ -167,6 +168,10 @@ named_exception() {
       "game/ui/raid/raid_screen"*".cpp game/ui/menu/menu_focus_navigator.h") return 0 ;;
     "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"* | \
       "game/raid/raid_controls_"*" game/player/"*) return 0 ;;
+    # The touch layout editor shows the raid's controls as the raid lays them out and draws
+    # them, and edits the player's layout the raid reads.
+    "game/ui/layout/"*" game/raid/raid_controls_"* | \
+      "game/ui/layout/"*" game/raid/player_controls_layout.h") return 0 ;;
   esac
   return 1
 }

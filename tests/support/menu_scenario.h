@@ -39,6 +39,10 @@ class MenuScenario : public ::testing::Test {
     std::filesystem::create_directories(m_Saves);
     PrepareProfile(m_Saves);
     engine::DataFolder::SetOverride(m_Saves);
+    StartGame();
+  }
+  /// A start of the game on the saves there are, up to the menu's first page.
+  void StartGame() {
     engine::ScreenMapping::Reset();
     m_Engine = std::make_unique<engine::Engine>();
     m_Input = std::make_unique<engine::InputSystem>(*m_Engine);
@@ -79,10 +83,10 @@ class MenuScenario : public ::testing::Test {
     EXPECT_NE(object, nullptr) << name;
     return CentreOf(object);
   }
-  void QueuePointer(engine::PointerPhase phase, glm::vec2 at) {
+  void QueuePointer(engine::PointerPhase phase, glm::vec2 at, int finger = 0) {
     engine::InputEvent event;
     event.kind = engine::InputEvent::Kind::Pointer;
-    event.id = 0;
+    event.id = finger;
     event.phase = phase;
     event.position = at;
     m_Input->QueueEvent(event);
@@ -115,7 +119,8 @@ class MenuScenario : public ::testing::Test {
     ASSERT_NE(object, nullptr);
     TapAt(CentreOf(object) + offset);
   }
-  void Key(std::string_view name, bool gamepad = false) {
+  /// A key or gamepad button pressed, held for `frames` and let go.
+  void Key(std::string_view name, bool gamepad = false, int frames = 1) {
     for (bool down : {true, false}) {
       engine::InputEvent event;
       event.kind =
@@ -123,7 +128,7 @@ class MenuScenario : public ::testing::Test {
       event.SetName(name);
       event.down = down;
       m_Input->QueueEvent(event);
-      Tick(1);
+      Tick(down ? frames : 1);
     }
   }
 

@@ -154,6 +154,36 @@ RaidControlsLayout FromDocument(const engine::JsonDocument& document, bool read)
 
 }  // namespace
 
+std::string_view RaidControlName(StickType type) {
+  switch (type) {
+    case StickType::Move:
+      return "MoveStick";
+    case StickType::Fire:
+      return "FireStick";
+    case StickType::View:
+      return "ViewPad";
+  }
+  return "Stick";
+}
+
+std::string_view RaidControlName(ButtonType type) {
+  switch (type) {
+    case ButtonType::Jump:
+      return "JumpButton";
+    case ButtonType::Crouch:
+      return "CrouchButton";
+    case ButtonType::Reload:
+      return "ReloadButton";
+    case ButtonType::Aim:
+      return "AimButton";
+    case ButtonType::Backpacks:
+      return "BackpackButton";
+    case ButtonType::Fire:
+      return "FireButton";
+  }
+  return "Button";
+}
+
 RaidControlsLayout RaidControlsLayout::Load(const std::filesystem::path& file,
                                             std::string_view label) {
   engine::JsonDocument document;

@@ -30,6 +30,7 @@ struct RaidStickLayout {
   float offsetCullThreshold = 0.f;  // interface units
   float maxLength = 130.f;          // interface units
   bool drawBase = true;
+  float opacity = 1.f;  // multiplies the drawn alpha; the player's layout sets it
 };
 
 struct RaidButtonLayout {
@@ -37,7 +38,12 @@ struct RaidButtonLayout {
   glm::vec2 center{0.f};
   float diameter = 120.f;  // interface units
   std::string label;
+  float opacity = 1.f;  // multiplies the drawn alpha; the player's layout sets it
 };
+
+/// The name of a control's widget, which also names it in the player's saved layout.
+std::string_view RaidControlName(StickType type);
+std::string_view RaidControlName(ButtonType type);
 
 /// Where the touch controls sit and how they behave (`data/ui/raid_controls.json`).
 struct RaidControlsLayout {

@@ -15,15 +15,14 @@
 namespace game {
 namespace {
 
-constexpr glm::vec4 kBaseColour{1.f, 1.f, 1.f, 0.3f};
-constexpr glm::vec4 kKnobColour{1.f, 1.f, 1.f, 0.45f};
-constexpr glm::vec4 kFireKnobColour{1.f, 0.35f, 0.3f, 0.5f};
-constexpr glm::vec4 kButtonColour{0.1f, 0.12f, 0.14f, 0.45f};
-constexpr glm::vec4 kFireButtonColour{0.75f, 0.2f, 0.18f, 0.5f};
-constexpr glm::vec4 kLabelColour{1.f, 1.f, 1.f, 0.9f};
 constexpr glm::vec4 kInvisible{1.f, 1.f, 1.f, 0.f};
 
-engine::RectTransform* MakeRect(const char* name, engine::Transform* parent) {
+glm::vec4 Faded(glm::vec4 colour, float opacity) {
+  colour.a *= opacity;
+  return colour;
+}
+
+engine::RectTransform* MakeRect(std::string_view name, engine::Transform* parent) {
   engine::GameObject* object = engine::GameObject::Create(name, parent);
   return object->AddComponent<engine::RectTransform>();
 }
@@ -37,7 +36,7 @@ engine::Image* AddImage(engine::RectTransform& rect, engine::SpriteShape shape,
   return image;
 }
 
-engine::Text* AddLabel(engine::RectTransform& parent, std::string_view label) {
+engine::Text* AddLabel(engine::RectTransform& parent, std::string_view label, float opacity) {
   if (label.empty()) return nullptr;
   engine::RectTransform* rect = MakeRect("Label", parent.transform());
   rect->StretchToParent();
@@ -45,52 +44,23 @@ engine::Text* AddLabel(engine::RectTransform& parent, std::string_view label) {
   text->SetText(label);
   text->SetFontSize(RaidControlsFitter::kLabelSize);
   text->SetAlignment(engine::TextAlignment::MiddleCenter);
-  text->color = kLabelColour;
+  text->color = Faded(RaidControlColours::kLabel, opacity);
   return text;
-}
-
-const char* StickName(StickType type) {
-  switch (type) {
-    case StickType::Move:
-      return "MoveStick";
-    case StickType::Fire:
-      return "FireStick";
-    case StickType::View:
-      return "ViewPad";
-  }
-  return "Stick";
-}
-
-const char* ButtonName(ButtonType type) {
-  switch (type) {
-    case ButtonType::Jump:
-      return "JumpButton";
-    case ButtonType::Crouch:
-      return "CrouchButton";
-    case ButtonType::Reload:
-      return "ReloadButton";
-    case ButtonType::Aim:
-      return "AimButton";
-    case ButtonType::Backpacks:
-      return "BackpackButton";
-    case ButtonType::Fire:
-      return "FireButton";
-  }
-  return "Button";
 }
 
 // Places nothing: the fitter lays the controls out for the screen they are shown on.
 RaidControlsFitter::StickWidgets BuildStick(engine::Transform& parent, const RaidStickLayout& stick,
                                             const RaidControlsLayout& layout) {
-  engine::RectTransform* area = MakeRect(StickName(stick.type), &parent);
+  engine::RectTransform* area = MakeRect(RaidControlName(stick.type), &parent);
   // The area itself is invisible but catches the fingers.
   AddImage(*area, engine::SpriteShape::Rect, kInvisible, true);
   engine::RectTransform* base = MakeRect("Base", area->transform());
   engine::RectTransform* knob = MakeRect("Knob", base->transform());
   if (stick.drawBase) {
-    AddImage(*base, engine::SpriteShape::Ring, kBaseColour, false);
+    AddImage(*base, engine::SpriteShape::Ring, Faded(RaidControlColours::kBase, stick.opacity),
+             false);
     AddImage(*knob, engine::SpriteShape::Circle,
-             stick.type == StickType::Fire ? kFireKnobColour : kKnobColour, false);
+             Faded(RaidControlColours::Knob(stick.type), stick.opacity), false);
   }
 
   auto* handler = area->gameObject()->AddComponent<TouchHandler>();
@@ -111,10 +81,10 @@ RaidControlsFitter::StickWidgets BuildStick(engine::Transform& parent, const Rai
 
 RaidControlsFitter::ButtonWidgets BuildButton(engine::Transform& parent,
                                               const RaidButtonLayout& layout) {
-  engine::RectTransform* rect = MakeRect(ButtonName(layout.type), &parent);
+  engine::RectTransform* rect = MakeRect(RaidControlName(layout.type), &parent);
   AddImage(*rect, engine::SpriteShape::Circle,
-           layout.type == ButtonType::Fire ? kFireButtonColour : kButtonColour, true);
-  engine::Text* label = AddLabel(*rect, layout.label);
+           Faded(RaidControlColours::Button(layout.type), layout.opacity), true);
+  engine::Text* label = AddLabel(*rect, layout.label, layout.opacity);
   rect->gameObject()->AddComponent<SimpleButton>()->SetButtonType(layout.type);
   return {engine::Handle<engine::RectTransform>::From(rect),
           engine::Handle<engine::Text>::From(label)};

@@ -27,6 +27,7 @@
 #include "game/raid/crack_obj_mission.h"
 #include "game/raid/extraction_point_mission.h"
 #include "game/raid/game_sequence_manager.h"
+#include "game/raid/player_controls_layout.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
 #include "game/raid/scene_prop_gen_manager.h"
@@ -135,6 +136,7 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   data->tuning = tuning.tuning;
   data->presentation = PlayerPresentationLoader::Load(dataFolder / PlayerPresentationLoader::kFile);
   data->controls = RaidControlsLayout::Load(dataFolder / kControlsFile);
+  PlayerControlsLayout::SetShipped(data->controls);
   data->hud = CombatHudTuning::Load(dataFolder / kHudFile);
   const ArmsAnimators::LoadResult arms = ArmsAnimators::Load(dataFolder);
   data->arms = arms.animators;
@@ -149,8 +151,10 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   prefabs.Register(
       std::string(kSpawnPrefab), [data](engine::GameObject& root, const engine::JsonValue&) {
         // Per-frame steps run in creation order: the controls first, so the input reads this
-        // frame's touches rather than the last frame's.
-        BuildRaidCanvas(data->controls, data->hud);
+        // frame's touches rather than the last frame's. The player's own layout is read anew
+        // for every raid, so one just saved in the editor holds at once.
+        const PlayerControlsLayout own = PlayerControlsLayout::Load(data->controls).layout;
+        BuildRaidCanvas(own.ApplyTo(data->controls), data->hud);
         PlayerEntity* player =
             BuildRaidPlayer(data->tuning, glm::vec3(0.f), data->arms, data->armModel);
         if (player == nullptr) return false;

@@ -1,0 +1,235 @@
+// The touch layout editor as a player meets it from the menu: drag, pinch, flip, reset, save
+// and cancel, then the next start of the game and its raid.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/slider.h"
+#include "game/raid/player_controls_layout.h"
+#include "game/ui/layout/touch_layout_editor.h"
+#include "support/log_capture.h"
+#include "support/menu_scenario.h"
+
+namespace {
+
+using game::PlayerControlsLayout;
+using game::TouchLayoutEditor;
+
+// Where the shipped layout puts the controls on the 1920 x 1080 screen the tests run on.
+constexpr glm::vec2 kJump{1800.f, 160.f};
+constexpr glm::vec2 kReload{1300.f, 110.f};
+constexpr float kJumpDiameter = 130.f;
+constexpr float kReloadDiameter = 120.f;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TouchLayoutScenario : public testing_support::MenuScenario {
+ protected:
+  TouchLayoutEditor* OpenEditor() {
+    TouchLayoutEditor* editor = TouchLayoutEditor::Open();
+    Tick(2);
+    return editor;
+  }
+  /// A new start of the game on the same saves, back at the menu.
+  void Restart() {
+    m_Input.reset();
+    m_Engine.reset();
+    engine::Layers::ResetToBuiltIns();
+    StartGame();
+  }
+  void StartRaid() {
+    Tap("MapButton_0");
+    RunTransition();
+    Tick(2);
+  }
+  static std::string SelectedName(const TouchLayoutEditor& editor) {
+    if (editor.selected() < 0) return "<none>";
+    return editor.edited().controls[static_cast<std::size_t>(editor.selected())].name;
+  }
+  static glm::vec2 SizeOf(std::string_view name) {
+    const engine::GameObject* object = engine::GameObject::Find(name);
+    if (object == nullptr) return glm::vec2(-1.f);
+    return object->GetComponent<engine::RectTransform>()->rect().size();
+  }
+};
+
+TEST_F(TouchLayoutScenario, AMovedAndPinchedControlIsWhereItWasLeftInTheRaidAfterARestart) {
+  TouchLayoutEditor* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_NEAR(glm::distance(CentreOf("Layout_ReloadButton"), kReload), 0.f, 0.5f);
+
+  // A finger drags the reload button up and left; the stand-in follows it.
+  const glm::vec2 moved = kReload + glm::vec2(-400.f, 390.f);
+  Drag(kReload, moved);
+  EXPECT_NEAR(glm::distance(CentreOf("Layout_ReloadButton"), moved), 0.f, 1.f);
+  EXPECT_EQ(SelectedName(*editor), "ReloadButton");
+
+  // A second finger pinches it larger: the fingers twice as far apart as they started.
+  QueuePointer(engine::PointerPhase::Down, moved, 0);
+  Tick(1);
+  QueuePointer(engine::PointerPhase::Down, moved + glm::vec2(100.f, 0.f), 1);
+  Tick(1);
+  for (int step = 1; step <= 5; ++step) {
+    QueuePointer(engine::PointerPhase::Move, moved + glm::vec2(100.f + 20.f * step, 0.f), 1);
+    Tick(1);
+  }
+  QueuePointer(engine::PointerPhase::Up, moved + glm::vec2(200.f, 0.f), 1);
+  QueuePointer(engine::PointerPhase::Up, moved, 0);
+  Tick(1);
+  EXPECT_NEAR(SizeOf("Layout_ReloadButton").x, kReloadDiameter * 2.f, 1.f);
+  EXPECT_NEAR(glm::distance(CentreOf("Layout_ReloadButton"), moved), 0.f, 1.f)
+      << "pinching moves nothing";
+
+  // The size slider sets the chosen control's size too.
+  Tap("Layout_JumpButton");
+  EXPECT_EQ(SelectedName(*editor), "JumpButton");
+  auto* slider = engine::GameObject::Find("LayoutScaleSlider")->GetComponent<engine::Slider>();
+  const float width = slider->rectTransform()->rect().width();
+  Tap("LayoutScaleSlider", {-width * 0.5f, 0.f});  // the low end: half size
+  EXPECT_NEAR(SizeOf("Layout_JumpButton").x, kJumpDiameter * PlayerControlsLayout::kMinScale, 1.f);
+  EXPECT_NEAR(glm::distance(CentreOf("Layout_JumpButton"), kJump), 0.f, 1.f);
+
+  Tap("LayoutSaveButton");
+  Tick(2);
+  EXPECT_EQ(TouchLayoutEditor::Current(), nullptr);
+  EXPECT_EQ(engine::GameObject::Find(TouchLayoutEditor::kRootName), nullptr);
+  ASSERT_TRUE(std::filesystem::exists(m_Saves / PlayerControlsLayout::kFileName));
+
+  Restart();
+  StartRaid();
+  ASSERT_NE(engine::GameObject::Find("ReloadButton"), nullptr);
+  EXPECT_NEAR(glm::distance(CentreOf("ReloadButton"), moved), 0.f, 1.f);
+  EXPECT_NEAR(SizeOf("ReloadButton").x, kReloadDiameter * 2.f, 1.f);
+  EXPECT_NEAR(SizeOf("JumpButton").x, kJumpDiameter * 0.5f, 1.f);
+  EXPECT_NEAR(glm::distance(CentreOf("JumpButton"), kJump), 0.f, 1.f);
+}
+
+TEST_F(TouchLayoutScenario, ALeftHandedFlipMirrorsEveryControlInTheEditorAndTheRaid) {
+  OpenEditor();
+  const char* controls[] = {"Layout_MoveStick", "Layout_FireStick", "Layout_FireButton",
+                            "Layout_JumpButton", "Layout_CrouchButton", "Layout_AimButton",
+                            "Layout_ReloadButton", "Layout_BackpackButton"};
+  std::vector<glm::vec2> before;
+  for (const char* name : controls) before.push_back(CentreOf(name));
+  Tap("LayoutLeftHandedToggle");
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    const glm::vec2 after = CentreOf(controls[i]);
+    EXPECT_NEAR(after.x, 1920.f - before[i].x, 0.5f) << controls[i];
+    EXPECT_NEAR(after.y, before[i].y, 0.5f) << controls[i];
+  }
+  Tap("LayoutSaveButton");
+  Tick(2);
+
+  StartRaid();
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    const std::string raidName = std::string(controls[i]).substr(std::string("Layout_").size());
+    const engine::GameObject* control = engine::GameObject::Find(raidName);
+    ASSERT_NE(control, nullptr) << raidName;
+    if (raidName == "MoveStick") continue;  // the stick's area is its stretch of screen
+    EXPECT_NEAR(CentreOf(control).x, 1920.f - before[i].x, 0.5f) << raidName;
+  }
+  // The move stick's stretch changes sides with its base, and the look pad takes the rest.
+  const auto* move = engine::GameObject::Find("MoveStick")->GetComponent<engine::RectTransform>();
+  EXPECT_NEAR(move->GetWorldCorners()[2].x, 1920.f, 0.5f);
+  const auto* look = engine::GameObject::Find("ViewPad")->GetComponent<engine::RectTransform>();
+  EXPECT_NEAR(look->GetWorldCorners()[0].x, 0.f, 0.5f);
+}
+
+TEST_F(TouchLayoutScenario, ResetBringsBackTheShippedLayoutAndCancelKeepsTheSavedOne) {
+  OpenEditor();
+  Drag(kReload, kReload + glm::vec2(-400.f, 300.f));
+  ASSERT_GT(glm::distance(CentreOf("Layout_ReloadButton"), kReload), 100.f);
+  Tap("LayoutLeftHandedToggle");
+  Tap("LayoutResetButton");
+  EXPECT_NEAR(glm::distance(CentreOf("Layout_ReloadButton"), kReload), 0.f, 0.5f);
+  EXPECT_FALSE(TouchLayoutEditor::Current()->edited().leftHanded);
+  EXPECT_EQ(TouchLayoutEditor::Current()->status(), "已恢复默认布局");
+
+  // Cancel leaves no file, with keys as with the button.
+  Drag(kReload, kReload + glm::vec2(-400.f, 300.f));
+  Tap("LayoutCancelButton");
+  Tick(2);
+  EXPECT_EQ(TouchLayoutEditor::Current(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(m_Saves / PlayerControlsLayout::kFileName));
+  OpenEditor();
+  EXPECT_NEAR(glm::distance(CentreOf("Layout_ReloadButton"), kReload), 0.f, 0.5f);
+  Drag(kReload, kReload + glm::vec2(-400.f, 300.f));
+  Key("Escape");
+  Tick(1);
+  EXPECT_EQ(TouchLayoutEditor::Current(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(m_Saves / PlayerControlsLayout::kFileName));
+}
+
+TEST_F(TouchLayoutScenario, KeysChooseMoveResizeAndSaveAControl) {
+  TouchLayoutEditor* editor = OpenEditor();
+  // Tab walks the controls that can move.
+  for (int i = 0; i < 10 && SelectedName(*editor) != "ReloadButton"; ++i) Key("Tab");
+  ASSERT_EQ(SelectedName(*editor), "ReloadButton");
+  Key("Left", false, 30);  // half a second at 600 units a second
+  Key("Up", false, 30);
+  Key("=", false, 30);
+  const glm::vec2 centre = CentreOf("Layout_ReloadButton");
+  EXPECT_NEAR(centre.x, kReload.x - 300.f, 15.f);
+  EXPECT_NEAR(centre.y, kReload.y + 300.f, 15.f);
+  EXPECT_GT(SizeOf("Layout_ReloadButton").x, kReloadDiameter * 1.2f);
+  Key("Return");
+  Tick(2);
+  EXPECT_EQ(TouchLayoutEditor::Current(), nullptr);
+  const auto read = PlayerControlsLayout::Load(PlayerControlsLayout::Shipped());
+  ASSERT_TRUE(read.custom);
+  EXPECT_NEAR(read.layout.Find("ReloadButton")->center.x, centre.x, 0.5f);
+  EXPECT_GT(read.layout.Find("ReloadButton")->scale, 1.2f);
+}
+
+TEST_F(TouchLayoutScenario, ControlsNeverLandOnEachOtherOrOffTheScreen) {
+  OpenEditor();
+  // The jump button dragged onto the crouch button above it stops short of it.
+  const glm::vec2 crouch = CentreOf("Layout_CrouchButton");
+  Drag(kJump, crouch);
+  const glm::vec2 jump = CentreOf("Layout_JumpButton");
+  EXPECT_GE(glm::distance(jump, crouch), kJumpDiameter - 0.5f);
+  // Dragged far past the screen's corner it stops at the layout's margin.
+  Drag(jump, {5000.f, -5000.f});
+  const auto corners = engine::GameObject::Find("Layout_JumpButton")
+                           ->GetComponent<engine::RectTransform>()
+                           ->GetWorldCorners();
+  EXPECT_NEAR(corners[0].y, 40.f, 0.5f);
+  EXPECT_NEAR(corners[2].x, 1920.f - 40.f, 0.5f);
+}
+
+class BrokenTouchLayoutScenario : public TouchLayoutScenario {
+ protected:
+  static constexpr const char* kBroken =
+      R"({"version":1,"controls":{"JumpButton":{"center":[NaN,5]},"Nuke":{}}})";
+  void PrepareProfile(const std::filesystem::path& saves) override {
+    std::ofstream(saves / "touch_layout.json") << kBroken;
+    std::ofstream(saves / "playerSettingSaveData.json") << R"({"audioToggle":false})";
+  }
+};
+
+TEST_F(BrokenTouchLayoutScenario, ABrokenLayoutFileFallsBackWithAMessageAndLosesNothingElse) {
+  testing_support::LogCapture log;
+  TouchLayoutEditor* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_NE(TextOf("LayoutStatus").find("布局文件有误"), std::string::npos) << TextOf("LayoutStatus");
+  EXPECT_TRUE(log.HasLineWith(engine::LogLevel::Error, {"touch_layout.json", "shipped layout"}));
+  EXPECT_NEAR(glm::distance(CentreOf("Layout_JumpButton"), kJump), 0.f, 0.5f);
+  Key("Escape");
+  Tick(1);
+
+  StartRaid();
+  EXPECT_NEAR(glm::distance(CentreOf("JumpButton"), kJump), 0.f, 0.5f);
+  EXPECT_EQ(ReadFile(m_Saves / "touch_layout.json"), kBroken) << "kept until saved over";
+  EXPECT_NE(ReadFile(m_Saves / "playerSettingSaveData.json").find("\"audioToggle\":false"),
+            std::string::npos);
+}
+
+}  // namespace
