@@ -68,3 +68,33 @@ tap 60 259 425 >"$scratch/showcase.jsonl"
 drag 100 800 465 160 10 >>"$scratch/showcase.jsonl"
 { tap 60 259 425; tap 100 1594 332; } >"$scratch/refused.jsonl"
 for shot in showcase:170 refused:130; do replay_shot GunSmith "${shot%%:*}" "${shot##*:}"; done
+# The touch layout editor over the menu, on a profile whose layout moved and enlarged the
+# reload button and flipped for the left hand; then a raid started on that profile, which
+# must show the same layout.
+sed -i -E "s/\"defaultActiveTab\": \"[A-Za-z]+\"/\"defaultActiveTab\": \"Setting\"/; \
+s/\"defaultActiveTab\": \"Setting\",/\"defaultActiveTab\": \"Setting\", \"openLayoutEditor\": true,/" \
+  "$scratch/data/scenes/main_menu.json"
+layout='{"version":1,"leftHanded":true,"controls":{"ViewPad":{"area":[0,0,0.6,1]},
+"MoveStick":{"center":[1660,260],"scale":1,"opacity":1,"area":[0.6,0,1,0.7]},
+"FireStick":{"center":[420,330],"scale":1,"opacity":0.6},
+"FireButton":{"center":[1720,880],"scale":1,"opacity":1},
+"JumpButton":{"center":[120,160],"scale":1,"opacity":1},
+"CrouchButton":{"center":[120,330],"scale":1,"opacity":1},
+"AimButton":{"center":[140,520],"scale":1,"opacity":1},
+"ReloadButton":{"center":[900,420],"scale":1.6,"opacity":0.5},
+"BackpackButton":{"center":[120,900],"scale":1,"opacity":1}}}'
+for size in 1280x720 1024x768 2520x1080; do
+  for shot in editor raid; do
+    rm -rf "$scratch/profile"
+    mkdir -p "$scratch/profile"
+    printf '%s\n' "$layout" >"$scratch/profile/touch_layout.json"
+    png="$out/menu_layout_${shot}_$size.png"
+    extra=(--skip-opening)
+    [ "$shot" = raid ] && extra=(--start-raid)
+    xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
+      --data-dir "$scratch/profile" "${extra[@]}" --window-size "$size" --frames 150 \
+      --screenshot "$png" >"$scratch/run.log" 2>&1 ||
+      { echo "menu_screenshots: the layout $shot at $size failed:" >&2; cat "$scratch/run.log" >&2; exit 1; }
+    echo "$png"
+  done
+done

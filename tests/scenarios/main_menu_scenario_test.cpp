@@ -149,6 +149,11 @@ TEST_F(MainMenuScenario, KeysMoveTheFocusConfirmAndGoBack) {
   const auto focused = [navigator] { return navigator->Focused()->name(); };
   Key("Down");  // from the menu's tabs down onto the settings' own
   ASSERT_NE(navigator->Focused(), nullptr);
+  // Which tab is nearest depends on how many pages have rows; the first is leftmost.
+  ASSERT_EQ(focused().rfind("SettingTab_", 0), 0u) << focused();
+  for (int i = 0; i < game::SettingPages::kPageCount && focused() != "SettingTab_Sound"; ++i) {
+    Key("Left");
+  }
   EXPECT_EQ(focused(), "SettingTab_Sound");
   Key("Down");
   EXPECT_EQ(focused(), "AudioToggle");
@@ -160,7 +165,7 @@ TEST_F(MainMenuScenario, KeysMoveTheFocusConfirmAndGoBack) {
   Key("Down");
   EXPECT_EQ(focused(), "SfxSlider");
   // Up past the first row reaches the tabs; Enter opens the one focused.
-  for (int i = 0; i < 3; ++i) Key("Up");
+  for (int i = 0; i < 3 && focused().rfind("SettingTab_", 0) != 0; ++i) Key("Up");
   ASSERT_EQ(focused().rfind("SettingTab_", 0), 0u) << focused();
   for (int i = 0; i < game::SettingPages::kPageCount && focused() != "SettingTab_Sound"; ++i) {
     Key("Left");

@@ -33,10 +33,14 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 class TouchLayoutScenario : public testing_support::MenuScenario {
  protected:
+  /// The editor as the settings open it: the settings tab, its 其他 page, the button.
   TouchLayoutEditor* OpenEditor() {
-    TouchLayoutEditor* editor = TouchLayoutEditor::Open();
+    Tap("Tab_Setting");
+    Tick(40);
+    Tap("SettingTab_Other");
+    Tap("LayoutEditorButton");
     Tick(2);
-    return editor;
+    return TouchLayoutEditor::Current();
   }
   /// A new start of the game on the same saves, back at the menu.
   void Restart() {
@@ -46,6 +50,8 @@ class TouchLayoutScenario : public testing_support::MenuScenario {
     StartGame();
   }
   void StartRaid() {
+    Tap("Tab_Map");
+    Tick(40);
     Tap("MapButton_0");
     RunTransition();
     Tick(2);
@@ -123,8 +129,16 @@ TEST_F(TouchLayoutScenario, ALeftHandedFlipMirrorsEveryControlInTheEditorAndTheR
   for (std::size_t i = 0; i < std::size(controls); ++i) {
     const glm::vec2 after = CentreOf(controls[i]);
     EXPECT_NEAR(after.x, 1920.f - before[i].x, 0.5f) << controls[i];
+    if (std::string_view(controls[i]) == "Layout_BackpackButton") continue;
     EXPECT_NEAR(after.y, before[i].y, 0.5f) << controls[i];
   }
+  // The backpack button, flipped into the top-left corner, steps down off the pause button.
+  const auto bag = engine::GameObject::Find("Layout_BackpackButton")
+                       ->GetComponent<engine::RectTransform>()
+                       ->GetWorldCorners();
+  const auto pause =
+      engine::GameObject::Find("PauseMarker")->GetComponent<engine::RectTransform>()->GetWorldCorners();
+  EXPECT_LE(bag[2].y, pause[0].y + 0.5f);
   Tap("LayoutSaveButton");
   Tick(2);
 

@@ -15,6 +15,7 @@
 #include "engine/ui/toggle.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/ui/menu/menu_focus_navigator.h"
+#include "game/ui/raid/pause_button.h"
 
 namespace game {
 namespace {
@@ -172,6 +173,40 @@ engine::Rect TouchLayoutEditor::ToolbarRect() const {
   return {glm::vec2(corners[0]) - origin, glm::vec2(corners[2]) - origin};
 }
 
+engine::Rect TouchLayoutEditor::PauseRect() const {
+  const engine::Canvas* canvas = engine::Canvas::Of(*this);
+  if (canvas == nullptr) return {};
+  // The button hangs from the safe area's top-left corner.
+  const glm::vec2 centre =
+      glm::vec2(0.f, canvas->SafeAreaRect().size().y) + PauseButton::kCenter;
+  const glm::vec2 half(PauseButton::kDiameter * 0.5f);
+  return {centre - half, centre + half};
+}
+
+const engine::Rect& TouchLayoutEditor::ControlRect(const RaidControlsPlacement& placed,
+                                                   std::size_t index) const {
+  const std::size_t sticks = placed.sticks.size();
+  return index < sticks ? placed.sticks[index].control : placed.buttons[index - sticks];
+}
+
+void TouchLayoutEditor::ClearPauseButton() {
+  const engine::Canvas* canvas = engine::Canvas::Of(*this);
+  if (canvas == nullptr) return;
+  constexpr float kStep = 10.f;  // interface units
+  constexpr int kMaxSteps = 100;
+  const glm::vec2 safe = canvas->SafeAreaRect().size();
+  const engine::Rect pause = PauseRect();
+  for (std::size_t i = 0; i < m_Edited.controls.size(); ++i) {
+    if (!m_Edited.controls[i].movable) continue;
+    for (int step = 0; step < kMaxSteps; ++step) {
+      const RaidControlsPlacement placed =
+          RaidControlsPlacement::AtScale(m_Edited.ApplyTo(m_Shipped), safe, m_Placement.scale);
+      if (!Overlap(ControlRect(placed, i), pause)) break;
+      Shift(m_Edited.controls[i], {0.f, -kStep}, m_Shipped.margin);
+    }
+  }
+}
+
 bool TouchLayoutEditor::Fits(const PlayerControlsLayout& layout) const {
   const engine::Canvas* canvas = engine::Canvas::Of(*this);
   if (canvas == nullptr) return true;
@@ -180,11 +215,11 @@ bool TouchLayoutEditor::Fits(const PlayerControlsLayout& layout) const {
       RaidControlsPlacement::AtScale(layout.ApplyTo(m_Shipped), safe, m_Placement.scale);
   if (!placed.Fits(safe, m_Shipped.margin)) return false;
   const engine::Rect bar = ToolbarRect();
-  const std::size_t sticks = placed.sticks.size();
+  const engine::Rect pause = PauseRect();
   for (std::size_t i = 0; i < layout.controls.size(); ++i) {
     if (!layout.controls[i].movable) continue;
-    const engine::Rect rect = i < sticks ? placed.sticks[i].control : placed.buttons[i - sticks];
-    if (Overlap(rect, bar)) return false;
+    const engine::Rect& rect = ControlRect(placed, i);
+    if (Overlap(rect, bar) || Overlap(rect, pause)) return false;
   }
   return true;
 }
@@ -240,6 +275,7 @@ void TouchLayoutEditor::SetSelectedOpacity(float opacity) {
 
 void TouchLayoutEditor::Flip() {
   m_Edited.Mirror();
+  ClearPauseButton();
   Refresh();
   m_Status = m_Edited.leftHanded ? "已换成左手布局" : "已换回右手布局";
   ShowSelection();

@@ -37,8 +37,9 @@ class MenuFocusNavigator;
 /// flips the layout, Backspace or a left-stick press resets it, Enter, A or Start saves and
 /// Escape or B cancels.
 ///
-/// A move or resize that would push a control off the screen, onto another control or under
-/// the toolbar is held where it last fitted, so what is saved always fits this screen.
+/// A move or resize that would push a control off the screen, onto another control, onto the
+/// raid's pause button or under the toolbar is held where it last fitted, so what is saved
+/// always fits this screen. A flip that would put a control on the pause button moves it down.
 class TouchLayoutEditor final : public engine::Component {
  public:
   static constexpr std::string_view kRootName = "TouchLayoutEditor";
@@ -118,6 +119,11 @@ class TouchLayoutEditor final : public engine::Component {
   bool Fits(const PlayerControlsLayout& layout) const;
   bool Accept(PlayerControlsLayout candidate);
   engine::Rect ToolbarRect() const;
+  /// Where the raid's pause button sits, which no control may cover.
+  engine::Rect PauseRect() const;
+  /// Moves down whatever a flip put onto the pause button.
+  void ClearPauseButton();
+  const engine::Rect& ControlRect(const RaidControlsPlacement& placed, std::size_t index) const;
   Finger* FindFinger(int id);
   int FingerCount() const;
 

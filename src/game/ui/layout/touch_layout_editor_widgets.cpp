@@ -14,6 +14,7 @@
 #include "game/raid/raid_controls_widgets.h"
 #include "game/ui/layout/touch_layout_editor.h"
 #include "game/ui/menu/menu_widgets.h"
+#include "game/ui/raid/pause_button.h"
 
 namespace game {
 namespace {
@@ -29,6 +30,7 @@ constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.25f};
 constexpr glm::vec4 kCrosshair{1.f, 1.f, 1.f, 0.8f};
 constexpr glm::vec4 kAreaTint{0.2f, 1.f, 0.867f, 0.07f};
 constexpr glm::vec4 kAreaLabel{1.f, 1.f, 1.f, 0.45f};
+constexpr glm::vec4 kPauseMarker{1.f, 1.f, 1.f, 0.5f};
 constexpr glm::vec4 kGripTint{1.f, 1.f, 1.f, 0.06f};  // a fixed area's reach, faintly
 constexpr float kToolbarWidth = 1180.f;               // interface units
 constexpr float kToolbarHeight = 280.f;
@@ -214,11 +216,17 @@ struct TouchLayoutEditorBuilder {
       engine::RectTransform* area = MenuRect("Reach", holder, glm::vec2(0.f), glm::vec2(0.f),
                                              glm::vec2(100.f));
       MenuShape(*area->gameObject(), engine::SpriteShape::Rect, kAreaTint, false);
+      // Above the middle, clear of the stick's base low in its stretch.
       MenuText("Label", *area->transform(),
-               stick.type == StickType::View ? "视角区域" : "移动区域", 30.f, {0.5f, 1.f},
-               {0.f, -40.f}, {400.f, 50.f}, engine::TextAlignment::MiddleCenter, kAreaLabel);
+               stick.type == StickType::View ? "视角区域" : "移动区域", 30.f, glm::vec2(0.5f),
+               {0.f, 120.f}, {400.f, 50.f}, engine::TextAlignment::MiddleCenter, kAreaLabel);
       editor.areas.push_back(Handle<engine::RectTransform>::From(area));
     }
+    // The raid's pause button, faintly, so the player sees what a control may not cover.
+    engine::RectTransform* pause = MenuRect("PauseMarker", holder, {0.f, 1.f},
+                                            PauseButton::kCenter, glm::vec2(PauseButton::kDiameter));
+    MenuShape(*pause->gameObject(), engine::SpriteShape::Rect, kPauseMarker, false)
+        ->SetSprite("Icon_Pause");
     const std::size_t sticks = shipped.sticks.size();
     for (std::size_t i = 0; i < editor.m_Edited.controls.size(); ++i) {
       const RaidStickLayout* stick = i < sticks ? &shipped.sticks[i] : nullptr;

@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/hubs/ui_message_hub_main_menu.h"
+#include "game/ui/layout/touch_layout_editor.h"
 #include "game/ui/menu/count_panel_main_menu.h"
 #include "game/ui/menu/daily_reward_widgets.h"
 #include "game/ui/menu/game_event_panel.h"
@@ -30,6 +31,7 @@
 #include "game/ui/menu/menu_widgets.h"
 #include "game/ui/menu/op_confirm_panel_mainmenu.h"
 #include "game/ui/menu/safe_area_adapter.h"
+#include "game/ui/menu/setting_pages.h"
 #include "game/ui/menu/setting_panel.h"
 #include "game/ui/menu/storage_page_builder.h"
 #include "game/ui/menu/store_item_grid_main_menu.h"
@@ -257,6 +259,17 @@ void BuildSettingPage(Transform& pages) {
   SettingPanel* settings = SettingPanel::Build(*page.content, kSettingRowHeight);
   page.view->uiContent = Handle<BaseUIContent>::From(settings);
   settings->uiView = Handle<BaseUIView>::From(page.view);
+  // Only the menu opens the touch layout editor: a layout edited during a raid would not
+  // reach that raid's controls, which are already built.
+  if (SettingPages* view = settings->pageView.Get()) {
+    engine::Button* edit =
+        view->AddButtonRow(SettingPage::Other, "触屏布局", "LayoutEditorButton", "编辑");
+    edit->onClick.AddListener([button = Handle<engine::Button>::From(edit)] {
+      if (engine::Button* b = button.Get()) {
+        TouchLayoutEditor::Open(b->GetComponentInParent<MenuFocusNavigator>());
+      }
+    });
+  }
 }
 
 // Over the pages and under the dialogs: item pop-ups open above it.
@@ -370,16 +383,21 @@ void MainMenuScene::Register(engine::PrefabRegistry& prefabs) {
   GunShowCase_mainMenu::Register(prefabs);
   prefabs.Register(std::string(kCanvasPrefab), [](GameObject& root,
                                                   const engine::JsonValue& params) {
-    params.WarnUnknownKeys(
-        {"defaultActiveTab", "itemGridRef", "storeGridAssetRef", "storeOrderList"});
+    params.WarnUnknownKeys({"defaultActiveTab", "itemGridRef", "storeGridAssetRef",
+                            "storeOrderList", "openLayoutEditor"});
     const std::string name = params.GetString("defaultActiveTab", "Map");
     const auto named = std::find_if(kTabs.begin(), kTabs.end(),
                                     [&name](const TabLabel& tab) { return name == tab.key; });
     if (named == kTabs.end()) {
       params["defaultActiveTab"].Warning("must be Map, ItemStorage, GunSmith or Setting; Map used");
     }
-    return BuildMenuCanvas(root, named != kTabs.end() ? named->tab : ContentTabE::Map,
-                           StoragePageSettings::Read(params));
+    const bool built = BuildMenuCanvas(root, named != kTabs.end() ? named->tab : ContentTabE::Map,
+                                       StoragePageSettings::Read(params));
+    // For looking at the editor on any screen shape: a replay would fix the window to 16:9.
+    if (built && params.GetBool("openLayoutEditor", false)) {
+      TouchLayoutEditor::Open(root.GetComponent<MenuFocusNavigator>());
+    }
+    return built;
   });
 }
 
