@@ -76,6 +76,12 @@ void CheckRecords(const PlayerSaveDataManager& manager) {
   Require(std::isfinite(settings.handleDeadZone) && settings.handleDeadZone >= 0.f &&
               settings.handleDeadZone <= 0.5f,
           "dead zone in range");
+  Require(std::isfinite(settings.fieldOfView) && settings.fieldOfView >= 55.f &&
+              settings.fieldOfView <= 85.f,
+          "field of view in range");
+  for (float scale : {settings.screenShakeScale, settings.viewKickScale}) {
+    Require(std::isfinite(scale) && scale >= 0.f && scale <= 1.f, "comfort scale in range");
+  }
 }
 
 // A file the manager wrote reads back as the same text with nothing to repair.

@@ -147,14 +147,17 @@ TEST_F(MainMenuScenario, KeysMoveTheFocusConfirmAndGoBack) {
   EXPECT_TRUE(PageShown("Page_Setting"));
   Tick(40);
   const auto focused = [navigator] { return navigator->Focused()->name(); };
+  // Left along a row of the settings' tabs as far as it goes: the first of them.
+  const auto firstSettingTab = [&] {
+    ASSERT_EQ(focused().rfind("SettingTab_", 0), 0u) << focused();
+    for (int i = 0; i < game::SettingPages::kPageCount && focused() != "SettingTab_Sound"; ++i) {
+      Key("Left");
+    }
+    EXPECT_EQ(focused(), "SettingTab_Sound");
+  };
   Key("Down");  // from the menu's tabs down onto the settings' own
   ASSERT_NE(navigator->Focused(), nullptr);
-  // Which tab is nearest depends on how many pages have rows; the first is leftmost.
-  ASSERT_EQ(focused().rfind("SettingTab_", 0), 0u) << focused();
-  for (int i = 0; i < game::SettingPages::kPageCount && focused() != "SettingTab_Sound"; ++i) {
-    Key("Left");
-  }
-  EXPECT_EQ(focused(), "SettingTab_Sound");
+  firstSettingTab();
   Key("Down");
   EXPECT_EQ(focused(), "AudioToggle");
   Key("Down");
@@ -164,13 +167,13 @@ TEST_F(MainMenuScenario, KeysMoveTheFocusConfirmAndGoBack) {
   EXPECT_NEAR(navigator->Focused()->GetComponent<engine::Slider>()->value(), before + 5.f, 1e-3f);
   Key("Down");
   EXPECT_EQ(focused(), "SfxSlider");
-  // Up past the first row reaches the tabs; Enter opens the one focused.
-  for (int i = 0; i < 3 && focused().rfind("SettingTab_", 0) != 0; ++i) Key("Up");
-  ASSERT_EQ(focused().rfind("SettingTab_", 0), 0u) << focused();
-  for (int i = 0; i < game::SettingPages::kPageCount && focused() != "SettingTab_Sound"; ++i) {
-    Key("Left");
-  }
-  EXPECT_EQ(focused(), "SettingTab_Sound");
+  // Up row by row, past the first row to the tabs; Enter opens the one focused.
+  Key("Up");
+  Key("Up");
+  EXPECT_EQ(focused(), "AudioToggle")
+      << "a switch narrower than the sliders is still the row above";
+  Key("Up");
+  firstSettingTab();
   Key("Right");
   EXPECT_EQ(focused(), "SettingTab_Sensitivity");
   Key("Return");

@@ -35,6 +35,7 @@ constexpr FsmHook kFsmHooks[] = {
 }  // namespace
 
 void ArmsPhysicsHandler_Player::OnEntityStart() {
+  m_Comfort.Listen();
   RegisterFsm();
   if (UseArmPhysic) RegisterStepCb();
 }
@@ -61,6 +62,7 @@ void ArmsPhysicsHandler_Player::RegisterStepCb() {
 
 void ArmsPhysicsHandler_Player::OnDestroy() {
   UnregisterCallbacks();
+  m_Comfort.Unlisten();
   movementSpring.OnDestroy();
 }
 
@@ -121,12 +123,12 @@ void ArmsPhysicsHandler_Player::OnExitAim() {
 
 void ArmsPhysicsHandler_Player::OnStepHorizontalOffset(float impulse) {
   movementSpring.IgniteSpringMovement(SpringMovementType::CommonHorizontal, SpringState::Impulse,
-                                      curImpulseEquipFactor() * impulse);
+                                      curImpulseEquipFactor() * impulse * m_Comfort.ShakeScale());
 }
 
 void ArmsPhysicsHandler_Player::OnStepRot(float impulse) {
   movementSpring.IgniteSpringMovement(SpringMovementType::CommonRot, SpringState::Impulse,
-                                      curImpulseEquipFactor() * impulse);
+                                      curImpulseEquipFactor() * impulse * m_Comfort.ShakeScale());
 }
 
 void ArmsPhysicsHandler_Player::OnStepVerticalOffset(float impulse) {
@@ -134,7 +136,7 @@ void ArmsPhysicsHandler_Player::OnStepVerticalOffset(float impulse) {
   const bool running = player != nullptr && player->IsRunning;
   movementSpring.IgniteSpringMovement(
       running ? SpringMovementType::RunVertical : SpringMovementType::CommonVertical,
-      SpringState::Impulse, curImpulseEquipFactor() * impulse);
+      SpringState::Impulse, curImpulseEquipFactor() * impulse * m_Comfort.ShakeScale());
 }
 
 float ArmsPhysicsHandler_Player::curImpulseEquipFactor() {

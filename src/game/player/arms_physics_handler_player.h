@@ -6,6 +6,7 @@
 #include "game/items/weapon_data_so.h"
 #include "game/player/player_component.h"
 #include "game/player/spring.h"
+#include "game/player/view_comfort.h"
 
 namespace engine {
 class Transform;
@@ -42,7 +43,7 @@ class ArmsPhysicsHandler_Player final : public PlayerComponent, public ArmsPhysi
   void OnExitRun();
   void OnEnterAim();
   void OnExitAim();
-  /// Footstep pulses, scaled by the equipment state's factor.
+  /// Footstep pulses, scaled by the equipment state's factor and the player's shake setting.
   void OnStepHorizontalOffset(float impulse);
   void OnStepRot(float impulse);
   void OnStepVerticalOffset(float impulse);
@@ -50,6 +51,7 @@ class ArmsPhysicsHandler_Player final : public PlayerComponent, public ArmsPhysi
   /// The footstep factor of the equipment state the hands are in.
   float curImpulseEquipFactor();
   const Spring& MovementSpring() const { return movementSpring; }
+  ViewComfort& Comfort() { return m_Comfort; }
 
  protected:
   void OnDestroy() override;
@@ -61,6 +63,7 @@ class ArmsPhysicsHandler_Player final : public PlayerComponent, public ArmsPhysi
   bool m_StepsHeard = false;
   bool m_FsmHooked = false;
   Spring movementSpring;
+  ViewComfort m_Comfort;
 };
 
 }  // namespace game

@@ -32,7 +32,7 @@ GunPose::Offset Scaled(const glm::vec3& position, const glm::vec3& euler, float 
 
 }  // namespace
 
-GunPose::Offset GunPose::For(const engine::AnimatorStateInfo& state) {
+GunPose::Offset GunPose::For(const engine::AnimatorStateInfo& state, float kickScale) {
   const float t = std::clamp(state.normalizedTime, 0.f, 1.f);
   if (state.shortNameHash == kEquip) {
     const float left = (1.f - t) * (1.f - t);
@@ -46,7 +46,9 @@ GunPose::Offset GunPose::For(const engine::AnimatorStateInfo& state) {
     const float weight = std::sin(std::min(in, out) * glm::half_pi<float>());
     return Scaled(kReloadPosition, kReloadEuler, weight);
   }
-  if (state.shortNameHash == kFire) return Scaled(kKickPosition, kKickEuler, (1.f - t) * (1.f - t));
+  if (state.shortNameHash == kFire) {
+    return Scaled(kKickPosition, kKickEuler, (1.f - t) * (1.f - t) * kickScale);
+  }
   return {};
 }
 
@@ -54,7 +56,7 @@ void GunPose::Update() {
   const engine::Animator* anim = animator.Get();
   engine::Transform* node = model.Get();
   if (anim == nullptr || node == nullptr) return;
-  const Offset offset = For(anim->GetCurrentAnimatorStateInfo(0));
+  const Offset offset = For(anim->GetCurrentAnimatorStateInfo(0), m_Comfort.KickScale());
   node->SetLocalPosition(offset.position);
   node->SetLocalEulerAngles(offset.eulerDegrees);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "game/player/view_comfort.h"
 
 namespace engine {
 class Animator;
@@ -24,14 +25,20 @@ class GunPose final : public engine::Component {
     glm::vec3 eulerDegrees{0.f};  // from the model's rest
   };
 
-  /// The pose for a state of the gun's animator at a normalized time.
-  static Offset For(const engine::AnimatorStateInfo& state);
+  /// The pose for a state of the gun's animator at a normalized time; `kickScale` (0..1) is the
+  /// share of a shot's kick it shows.
+  static Offset For(const engine::AnimatorStateInfo& state, float kickScale = 1.f);
 
   engine::Handle<engine::Animator> animator;
   engine::Handle<engine::Transform> model;
 
  protected:
+  void Awake() override { m_Comfort.Listen(); }
+  void OnDestroy() override { m_Comfort.Unlisten(); }
   void Update() override;
+
+ private:
+  ViewComfort m_Comfort;
 };
 
 }  // namespace game

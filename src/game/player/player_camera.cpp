@@ -5,6 +5,7 @@
 
 #include "engine/base/time.h"
 #include "engine/base/vector.h"
+#include "engine/render/camera.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
 #include "game/core/hubs/global_message_hub.h"
@@ -20,6 +21,7 @@ namespace game {
 void PlayerCamera::Awake() {
   // From the creation step, so enemies born on the raid's first frame are heard too.
   m_AimAssist.Listen();
+  m_Comfort.Listen();
   m_SightBlockers = 1u << GameLayers::kObstacle;
 }
 
@@ -43,12 +45,22 @@ void PlayerCamera::SetInputAngles(float pitch, float yaw) {
 
 void PlayerCamera::OnDestroy() {
   m_AimAssist.Unlisten();
+  m_Comfort.Unlisten();
   UnRegisterWeapon();
 }
 
 void PlayerCamera::LateUpdate() {
   RecoilUpdate();
   RotateView();
+  ApplyFieldOfView();
+}
+
+void PlayerCamera::ApplyFieldOfView() {
+  const engine::Transform* view = lookRoot.Get();
+  auto* camera = view != nullptr ? view->gameObject()->GetComponent<engine::Camera>() : nullptr;
+  if (camera != nullptr && camera->fieldOfView() != m_Comfort.FieldOfView()) {
+    camera->SetFieldOfView(m_Comfort.FieldOfView());
+  }
 }
 
 glm::vec2 PlayerCamera::FetchInput() {
@@ -146,9 +158,12 @@ void PlayerCamera::OnFiring() {
     baseInputRot = {lookRotEulerX_Input, playerRotEulerY_Input};
     curRecoilTarget = glm::vec2(0.f);
   }
-  const glm::vec2 kick = PatternPoint(curAutoFireCount);
-  curRecoilTarget.x += kick.x * perkRecoilFactor;
-  curRecoilTarget.y -= kick.y * perkRecoilFactor;
+  // The comfort scale takes the kick out of the view, and with it out of the aim, which the
+  // view carries: a player who cannot bear the kick is not left aiming off the crosshair.
+  const glm::vec2 kick =
+      PatternPoint(curAutoFireCount) * (perkRecoilFactor * m_Comfort.KickScale());
+  curRecoilTarget.x += kick.x;
+  curRecoilTarget.y -= kick.y;
   const int magSize = m_WeaponData->MagSize();
   curAutoFireCount = std::clamp(curAutoFireCount + 1, 0, std::max(magSize + 1, 0));
   CancelInvoke(kResetAutoCountCall);

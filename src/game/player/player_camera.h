@@ -7,6 +7,7 @@
 #include "engine/scene/handle.h"
 #include "game/player/aim_assist.h"
 #include "game/player/player_component.h"
+#include "game/player/view_comfort.h"
 #include "game/player/wrap_angle_util.h"
 
 namespace engine {
@@ -44,6 +45,9 @@ class PlayerCamera final : public PlayerComponent {
   void OnEntityStart() override;
   /// Helps the look pad and the gamepad stay on an enemy; off until the setting turns it on.
   AimAssist& AimAssistance() { return m_AimAssist; }
+  /// The field of view the camera shows and the share of each shot's kick the view takes, as
+  /// the player's settings ask.
+  ViewComfort& Comfort() { return m_Comfort; }
 
   void RegisterWeapon(WeaponInstance* w);
   void UnRegisterWeapon();
@@ -91,6 +95,7 @@ class PlayerCamera final : public PlayerComponent {
   glm::vec2 PatternPoint(int index) const;
   /// This tick's look deltas with the assist applied to the part it may help.
   glm::vec2 AssistedDelta(const glm::vec2& delta);
+  void ApplyFieldOfView();
 
   float lookRotEulerX_Input = 0.f;
   float playerRotEulerY_Input = 0.f;
@@ -117,6 +122,7 @@ class PlayerCamera final : public PlayerComponent {
   engine::Handle<engine::Component> m_ListenedWeaponOwner;
   const WeaponDataSO* m_WeaponData = nullptr;
   AimAssist m_AimAssist;
+  ViewComfort m_Comfort;
   std::uint32_t m_SightBlockers = 0;
 };
 

@@ -31,6 +31,7 @@
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
 #include "game/raid/scene_prop_gen_manager.h"
+#include "game/save/save_records.h"
 #include "game/ui/raid/backpack_screen.h"
 #include "game/ui/raid/combat_hud.h"
 #include "game/ui/raid/combat_hud_tuning.h"
@@ -42,6 +43,8 @@ namespace game {
 namespace {
 
 constexpr int kRaidCanvasSortingOrder = 0;
+// A new profile sees the raid as designed until the player widens or narrows the view.
+static_assert(RaidScene::kCameraFieldOfView == PlayerSettingSaveData::kDefaultFieldOfView);
 
 }  // namespace
 

@@ -350,6 +350,11 @@ std::string JsonSaveUtils::ToJsonText(const PlayerSettingSaveData& record) {
     object.Bool("invertVertical", record.invertVertical);
     object.Float("handleDeadZone", record.handleDeadZone);
     object.Float("aimAssistStrength", record.aimAssistStrength);
+    object.Bool("showFrameRate", record.showFrameRate);
+    object.Float("fieldOfView", record.fieldOfView);
+    object.Float("screenShakeScale", record.screenShakeScale);
+    object.Float("viewKickScale", record.viewKickScale);
+    object.Bool("gamepadRumble", record.gamepadRumble);
   }
   return out;
 }
@@ -431,13 +436,14 @@ bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
   engine::JsonDocument document;
   if (!ParseObject(document, text, label)) return false;
   engine::JsonValue root = document.Root().WithConsequence("default used");
-  FieldReader fields(document, root, repairs,
-                     {"audioToggle", "sfxVolume", "bgmVolume", "screenViewSensitivity",
-                      "handleViewSensitivity", "screenViewHorizontalSensitivity",
-                      "screenViewVerticalSensitivity", "handleViewHorizontalSensitivity",
-                      "handleViewVerticalSensitivity", "mouseViewHorizontalSensitivity",
-                      "mouseViewVerticalSensitivity", "invertVertical", "handleDeadZone",
-                      "aimAssistStrength"});
+  FieldReader fields(
+      document, root, repairs,
+      {"audioToggle", "sfxVolume", "bgmVolume", "screenViewSensitivity", "handleViewSensitivity",
+       "screenViewHorizontalSensitivity", "screenViewVerticalSensitivity",
+       "handleViewHorizontalSensitivity", "handleViewVerticalSensitivity",
+       "mouseViewHorizontalSensitivity", "mouseViewVerticalSensitivity", "invertVertical",
+       "handleDeadZone", "aimAssistStrength", "showFrameRate", "fieldOfView", "screenShakeScale",
+       "viewKickScale", "gamepadRumble"});
   out = {};
   out.audioToggle = fields.Bool("audioToggle", out.audioToggle);
   out.sfxVolume = fields.Float("sfxVolume", out.sfxVolume);
@@ -452,6 +458,11 @@ bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
   out.invertVertical = fields.LaterBool("invertVertical", out.invertVertical);
   out.handleDeadZone = fields.LaterFloat("handleDeadZone", out.handleDeadZone);
   out.aimAssistStrength = fields.LaterFloat("aimAssistStrength", out.aimAssistStrength);
+  out.showFrameRate = fields.LaterBool("showFrameRate", out.showFrameRate);
+  out.fieldOfView = fields.LaterFloat("fieldOfView", out.fieldOfView);
+  out.screenShakeScale = fields.LaterFloat("screenShakeScale", out.screenShakeScale);
+  out.viewKickScale = fields.LaterFloat("viewKickScale", out.viewKickScale);
+  out.gamepadRumble = fields.LaterBool("gamepadRumble", out.gamepadRumble);
   return true;
 }
 

@@ -115,6 +115,11 @@ void PlayerSaveDataManager::EventRegister() {
   hubs.Listen(S::OnInvertVerticalChange, {this, &M::OnInvertVerticalChange});
   hubs.Listen(S::OnHandleDeadZoneChange, {this, &M::OnHandleDeadZoneChange});
   hubs.Listen(S::OnAimAssistStrengthChange, {this, &M::OnAimAssistStrengthChange});
+  hubs.Listen(S::OnShowFrameRateChange, {this, &M::OnShowFrameRateChange});
+  hubs.Listen(S::OnFieldOfViewChange, {this, &M::OnFieldOfViewChange});
+  hubs.Listen(S::OnScreenShakeScaleChange, {this, &M::OnScreenShakeScaleChange});
+  hubs.Listen(S::OnViewKickScaleChange, {this, &M::OnViewKickScaleChange});
+  hubs.Listen(S::OnGamepadRumbleChange, {this, &M::OnGamepadRumbleChange});
   hubs.Answer(G::GetPlayerReviveCreditCount, {this, &M::SendPlayerReviveCredit});
   hubs.Answer(G::RequestConsumeReviveCredit, {this, &M::ConsumeReviveCredit});
   hubs.Listen(G::RequestBuyingReviveCredit, {this, &M::BuyingReviveCredit});

@@ -105,6 +105,11 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   void OnInvertVerticalChange(bool value);
   void OnHandleDeadZoneChange(float value);
   void OnAimAssistStrengthChange(float value);
+  void OnShowFrameRateChange(bool value);
+  void OnFieldOfViewChange(float value);
+  void OnScreenShakeScaleChange(float value);
+  void OnViewKickScaleChange(float value);
+  void OnGamepadRumbleChange(bool value);
 
   // Experience flag and daily reward.
   bool SendIfPlayerExperienceGame() const { return playerStatsSaveData.isExperiencedGame; }
@@ -148,6 +153,7 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   void ShowCongratulation(std::string_view text);
   static void Report(std::string_view eventId, const EventData& data);
   void SetSetting(float& field, float value, const char* name);
+  void SetSetting(bool& field, bool value);
 
   PlayerStatsSaveData playerStatsSaveData;
   ItemSaveData itemSaveData;

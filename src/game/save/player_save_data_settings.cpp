@@ -17,10 +17,14 @@ void PlayerSaveDataManager::SetSetting(float& field, float value, const char* na
   SaveSettingData();
 }
 
-void PlayerSaveDataManager::OnAudioToggleChange(bool value) {
-  if (playerSettingSaveData.audioToggle == value) return;
-  playerSettingSaveData.audioToggle = value;
+void PlayerSaveDataManager::SetSetting(bool& field, bool value) {
+  if (field == value) return;
+  field = value;
   SaveSettingData();
+}
+
+void PlayerSaveDataManager::OnAudioToggleChange(bool value) {
+  SetSetting(playerSettingSaveData.audioToggle, value);
 }
 
 void PlayerSaveDataManager::OnBgmVolumeChange(float value) {
@@ -47,9 +51,7 @@ void PlayerSaveDataManager::OnHandleViewSensitivityChange(float value) {
 }
 
 void PlayerSaveDataManager::OnInvertVerticalChange(bool value) {
-  if (playerSettingSaveData.invertVertical == value) return;
-  playerSettingSaveData.invertVertical = value;
-  SaveSettingData();
+  SetSetting(playerSettingSaveData.invertVertical, value);
 }
 
 void PlayerSaveDataManager::OnHandleDeadZoneChange(float value) {
@@ -58,6 +60,26 @@ void PlayerSaveDataManager::OnHandleDeadZoneChange(float value) {
 
 void PlayerSaveDataManager::OnAimAssistStrengthChange(float value) {
   SetSetting(playerSettingSaveData.aimAssistStrength, value, "aimAssistStrength");
+}
+
+void PlayerSaveDataManager::OnShowFrameRateChange(bool value) {
+  SetSetting(playerSettingSaveData.showFrameRate, value);
+}
+
+void PlayerSaveDataManager::OnFieldOfViewChange(float value) {
+  SetSetting(playerSettingSaveData.fieldOfView, value, "fieldOfView");
+}
+
+void PlayerSaveDataManager::OnScreenShakeScaleChange(float value) {
+  SetSetting(playerSettingSaveData.screenShakeScale, value, "screenShakeScale");
+}
+
+void PlayerSaveDataManager::OnViewKickScaleChange(float value) {
+  SetSetting(playerSettingSaveData.viewKickScale, value, "viewKickScale");
+}
+
+void PlayerSaveDataManager::OnGamepadRumbleChange(bool value) {
+  SetSetting(playerSettingSaveData.gamepadRumble, value);
 }
 
 }  // namespace game

@@ -223,6 +223,11 @@ class PlayerSettingSaveData {
   static constexpr float kDefaultDeadZone = 0.15f;
   static constexpr float kMinAimAssist = 0.f;
   static constexpr float kMaxAimAssist = 1.f;
+  static constexpr float kDefaultFieldOfView = 70.f;  // degrees, vertical: the design's view
+  static constexpr float kMinFieldOfView = 55.f;      // degrees, vertical
+  static constexpr float kMaxFieldOfView = 85.f;      // degrees, vertical; wider bends the edges
+  static constexpr float kMinComfortScale = 0.f;      // still
+  static constexpr float kMaxComfortScale = 1.f;      // the design's motion
 
   bool audioToggle = true;
   float sfxVolume = 0.f;  // decibels
@@ -249,6 +254,12 @@ class PlayerSettingSaveData {
   };
   static const LookAxis kLookAxes[6];
   float aimAssistStrength = 0.f;  // 0 off to 1 full; files older than it read as off
+  // Comfort: files older than these read the design's view, motion and silence.
+  bool showFrameRate = false;
+  float fieldOfView = kDefaultFieldOfView;  // degrees, vertical
+  float screenShakeScale = 1.f;             // share of the arms' sway and bob with each step
+  float viewKickScale = 1.f;                // share of a shot's kick of the view and the gun
+  bool gamepadRumble = false;               // a rumbling pad on hits and damage
 
   friend bool operator==(const PlayerSettingSaveData&, const PlayerSettingSaveData&) = default;
 };

@@ -213,6 +213,12 @@ void RepairLoadedSettings(PlayerSettingSaveData& settings, SaveRepairs& repairs)
                 "handleDeadZone", repairs);
   RepairSetting(settings.aimAssistStrength, defaults.aimAssistStrength, R::kMinAimAssist,
                 R::kMaxAimAssist, "aimAssistStrength", repairs);
+  RepairSetting(settings.fieldOfView, defaults.fieldOfView, R::kMinFieldOfView, R::kMaxFieldOfView,
+                "fieldOfView", repairs);
+  RepairSetting(settings.screenShakeScale, defaults.screenShakeScale, R::kMinComfortScale,
+                R::kMaxComfortScale, "screenShakeScale", repairs);
+  RepairSetting(settings.viewKickScale, defaults.viewKickScale, R::kMinComfortScale,
+                R::kMaxComfortScale, "viewKickScale", repairs);
 }
 
 }  // namespace game

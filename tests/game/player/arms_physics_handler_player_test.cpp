@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/quat.h"
+#include "game/core/hubs/setting_message_hub.h"
 #include "game/items/definition_loader.h"
 #include "game/player/spring_manager.h"
 #include "player_scene.h"
@@ -113,6 +114,36 @@ TEST_F(ArmsTest, FootstepsSwayTheArmsScaledByWhatTheHandsAreDoing) {
     EXPECT_NEAR(sway.y, plain.y * c.factor, 1e-5f);
     EXPECT_NEAR(sway.z, plain.z * c.factor, 1e-5f);
   }
+}
+
+TEST_F(ArmsTest, TheShakeSettingScalesTheFootstepSwayAndNoneLeavesTheArmsStill) {
+  Build();
+  const auto swayAfterAStep = [&](float shake) {
+    arms->RegisterWeapon();
+    game::SettingMessageHub::OnScreenShakeScaleChange.Invoke(shake);
+    Enter(HandEquipState::Idle);
+    arms->OnStepHorizontalOffset(1.f);
+    arms->OnStepRot(-1.f);
+    arms->OnStepVerticalOffset(1.f);
+    Tick(5);
+    return glm::vec3(Sway(SpringMovementType::CommonHorizontal).CurLerpT(),
+                     Sway(SpringMovementType::CommonRot).CurLerpT(),
+                     Sway(SpringMovementType::CommonVertical).CurLerpT());
+  };
+  const glm::vec3 plain = swayAfterAStep(1.f);
+  ASSERT_LT(plain.x, -0.01f);
+  const glm::vec3 half = swayAfterAStep(0.5f);
+  EXPECT_NEAR(half.x, plain.x * 0.5f, 1e-5f);
+  EXPECT_NEAR(half.z, plain.z * 0.5f, 1e-5f);
+  EXPECT_EQ(swayAfterAStep(1.f), plain) << "full shake is the design's, to the bit";
+
+  game::SettingMessageHub::OnScreenShakeScaleChange.Invoke(0.f);
+  arms->RegisterWeapon();
+  player->SetMoveInput({0.f, 1.f});
+  TickSeconds(2.f);
+  EXPECT_EQ(pivot->localPosition(), kRest) << "steps with no shake move nothing";
+  EXPECT_EQ(pivot->localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
+  game::SettingMessageHub::OnScreenShakeScaleChange.Invoke(1.f);
 }
 
 TEST_F(ArmsTest, ASprintingStepBobsWithItsOwnMovement) {

@@ -46,4 +46,17 @@ TEST(GunPose, EachClipLeavesTheGunAtRestWhereItHandsOver) {
             game::GunPose::For(State("Equip", 0.f)).position.y);
 }
 
+// The kick setting takes the shot's jolt out of the gun and leaves every other clip as it was.
+TEST(GunPose, TheKickSettingScalesOnlyTheShotsJolt) {
+  const auto away = [](const game::GunPose::Offset& offset) {
+    return glm::length(offset.position) + glm::length(offset.eulerDegrees);
+  };
+  const float full = away(game::GunPose::For(State("Fire", 0.2f)));
+  EXPECT_EQ(away(game::GunPose::For(State("Fire", 0.2f), 1.f)), full);
+  EXPECT_NEAR(away(game::GunPose::For(State("Fire", 0.2f), 0.5f)), full * 0.5f, 1e-5f);
+  EXPECT_EQ(away(game::GunPose::For(State("Fire", 0.2f), 0.f)), 0.f);
+  EXPECT_EQ(away(game::GunPose::For(State("Reload", 0.5f), 0.f)),
+            away(game::GunPose::For(State("Reload", 0.5f))));
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 #include "game/player/player_camera.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
+#include "game/core/hubs/setting_message_hub.h"
 #include "game/items/i_weapon_equipment.h"
 #include "game/items/weapon_data_so.h"
 #include "game/items/weapon_instance.h"
@@ -152,6 +155,45 @@ TEST_F(PlayerCameraTest, ShotsWalkTheSprayPatternAndRestartPastItsEnd) {
   Gun(/*reduceRecoil=*/true);
   Fire(3);
   EXPECT_NEAR(camera->CurRecoilTarget().y, -2.1f, 1e-5f);
+}
+
+TEST_F(PlayerCameraTest, TheKickSettingScalesEachShotsKickAndNoneLeavesTheViewStill) {
+  Build();
+  Gun();
+  struct Case {
+    float scale;
+    float target;  // degrees of pitch after three shots of one degree each
+  };
+  for (const Case c : {Case{1.f, -3.f}, Case{0.5f, -1.5f}, Case{0.f, 0.f}}) {
+    SCOPED_TRACE(c.scale);
+    game::SettingMessageHub::OnViewKickScaleChange.Invoke(c.scale);
+    camera->CollapseRecoil();
+    camera->SetInputAngles(0.f, 0.f);
+    TickSeconds(0.4f);  // the pattern starts again
+    Fire(3);
+    EXPECT_FLOAT_EQ(camera->CurRecoilTarget().y, c.target);
+  }
+  Tick(10);
+  EXPECT_EQ(camera->LookRotEulerX_Sum(), 0.f);
+  EXPECT_EQ(camera->PlayerRotEulerY_Sum(), 0.f);
+  game::SettingMessageHub::OnViewKickScaleChange.Invoke(1.f);
+}
+
+TEST_F(PlayerCameraTest, TheCameraShowsTheChosenFieldOfViewWithinItsRange) {
+  Build();
+  const auto* view = camera->lookRoot.Get()->gameObject()->GetComponent<engine::Camera>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FLOAT_EQ(view->fieldOfView(), game::RaidScene::kCameraFieldOfView);
+  struct Case {
+    float asked, shown;  // degrees
+  };
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  for (const Case c : {Case{80.f, 80.f}, Case{1e9f, 85.f}, Case{-40.f, 55.f}, Case{kNaN, 70.f}}) {
+    SCOPED_TRACE(c.asked);
+    game::SettingMessageHub::OnFieldOfViewChange.Invoke(c.asked);
+    Tick();
+    EXPECT_FLOAT_EQ(view->fieldOfView(), c.shown);
+  }
 }
 
 TEST_F(PlayerCameraTest, AfterASprayTheViewGlidesBackUnlessThePlayerCompensated) {

@@ -60,6 +60,11 @@ PlayerSettingSaveData SomeSettings() {
   settings.mouseViewHorizontalSensitivity = 0.25f;
   settings.invertVertical = true;
   settings.handleDeadZone = 0.3f;
+  settings.showFrameRate = true;
+  settings.fieldOfView = 80.f;
+  settings.screenShakeScale = 0.5f;
+  settings.viewKickScale = 0.25f;
+  settings.gamepadRumble = true;
   return settings;
 }
 

@@ -35,6 +35,13 @@ struct SettingMessageHub {
   static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnHandleDeadZoneChange);
   // 0 off to 1 full, for the look pad and the gamepad
   static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnAimAssistStrengthChange);
+  static inline constinit CustomEvent<bool> EXFIL_HUB_MEMBER(OnShowFrameRateChange);
+  // Degrees, vertical.
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnFieldOfViewChange);
+  // 0 still to 1 the design's motion.
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnScreenShakeScaleChange);
+  static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnViewKickScaleChange);
+  static inline constinit CustomEvent<bool> EXFIL_HUB_MEMBER(OnGamepadRumbleChange);
 };
 
 }  // namespace game

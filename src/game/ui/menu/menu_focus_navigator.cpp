@@ -247,8 +247,10 @@ void MenuFocusNavigator::Navigate(Move move) {
     // the tabs above it.
     const glm::vec2 reach = Extent(*candidate, side);
     const bool inLine = reach.x < band.y && band.x < reach.y;
-    // Sideways distance counts double, so the focus keeps to its row or column.
-    const float score = along + 2.f * across;
+    // Sideways distance counts double, so the focus keeps to its row or column; between
+    // widgets level with the focused one it counts little, so a narrow switch in the next row
+    // beats a wide widget further on that happens to be centred better.
+    const float score = along + (inLine ? 0.5f : 2.f) * across;
     if ((inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
       bestScore = score;
       bestInLine = inLine;

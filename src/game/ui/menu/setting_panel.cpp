@@ -28,6 +28,10 @@ void Show(const engine::Handle<engine::Slider>& handle, float value) {
   if (engine::Slider* slider = handle.Get()) slider->SetValueWithoutNotify(value);
 }
 
+void ShowToggle(const engine::Handle<engine::Toggle>& handle, bool on) {
+  if (engine::Toggle* toggle = handle.Get()) toggle->SetIsOnWithoutNotify(on);
+}
+
 }  // namespace
 
 SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
@@ -68,6 +72,9 @@ SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
   toggle(Page::Control, "反转垂直", "InvertVerticalToggle", p.invertVerticalToggle);
   slider(Page::Control, "手柄死区", "DeadZoneSlider", p.deadZoneSlider);
   slider(Page::Control, "辅助瞄准", "AimAssistSlider", p.aimAssistSlider);
+  slider(Page::Display, "视野", "FieldOfViewSlider", p.fieldOfViewSlider);
+  slider(Page::Display, "镜头晃动", "ScreenShakeSlider", p.screenShakeSlider);
+  slider(Page::Display, "镜头后坐", "ViewKickSlider", p.viewKickSlider);
   // The 其他 page takes what belongs on no other: one line each, e.g.
   //   view->AddButtonRow(Page::Other, "触屏布局", "LayoutEditorButton", "编辑")
   // and its tab appears with its first row.
@@ -86,6 +93,9 @@ void SettingPanel::BindControls() {
   }
   SetRange(deadZoneSlider, kMinDeadZone, kMaxDeadZone);
   SetRange(aimAssistSlider, kMinAimAssist, kMaxAimAssist);
+  SetRange(fieldOfViewSlider, kMinFieldOfView, kMaxFieldOfView);
+  SetRange(screenShakeSlider, kMinComfortScale, kMaxComfortScale);
+  SetRange(viewKickSlider, kMinComfortScale, kMaxComfortScale);
   const auto self = engine::Handle<SettingPanel>::From(this);
   const auto bindToggle = [&self](const engine::Handle<engine::Toggle>& handle,
                                   void (SettingPanel::*handler)(bool)) {
@@ -97,6 +107,8 @@ void SettingPanel::BindControls() {
   };
   bindToggle(audioToggle, &SettingPanel::OnAudioToggleChange);
   bindToggle(invertVerticalToggle, &SettingPanel::OnInvertVerticalChange);
+  bindToggle(gamepadRumbleToggle, &SettingPanel::OnGamepadRumbleChange);
+  bindToggle(frameRateToggle, &SettingPanel::OnShowFrameRateChange);
   const auto bind = [&self](const engine::Handle<engine::Slider>& handle,
                             void (SettingPanel::*handler)(float)) {
     if (engine::Slider* slider = handle.Get()) {
@@ -118,15 +130,16 @@ void SettingPanel::BindControls() {
   bind(mouseVerticalSlider, &P::OnMouseViewVerticalSensitivityChange);
   bind(deadZoneSlider, &P::OnHandleDeadZoneChange);
   bind(aimAssistSlider, &P::OnAimAssistStrengthChange);
+  bind(fieldOfViewSlider, &P::OnFieldOfViewChange);
+  bind(screenShakeSlider, &P::OnScreenShakeScaleChange);
+  bind(viewKickSlider, &P::OnViewKickScaleChange);
 }
 
 void SettingPanel::RefreshContent() {
   // Without a save-data manager there is no record: the controls keep what they show.
   const PlayerSettingSaveData* settings = GlobalMessageHub::RequestSettingSaveData.Invoke();
   if (settings == nullptr) return;
-  if (engine::Toggle* toggle = audioToggle.Get()) {
-    toggle->SetIsOnWithoutNotify(settings->audioToggle);
-  }
+  ShowToggle(audioToggle, settings->audioToggle);
   Show(bgmSlier, settings->bgmVolume);
   Show(sfxSlider, settings->sfxVolume);
   Show(screenSensitivitySlider, settings->screenViewSensitivity);
@@ -137,11 +150,14 @@ void SettingPanel::RefreshContent() {
   Show(handleVerticalSlider, settings->handleViewVerticalSensitivity);
   Show(mouseHorizontalSlider, settings->mouseViewHorizontalSensitivity);
   Show(mouseVerticalSlider, settings->mouseViewVerticalSensitivity);
-  if (engine::Toggle* toggle = invertVerticalToggle.Get()) {
-    toggle->SetIsOnWithoutNotify(settings->invertVertical);
-  }
+  ShowToggle(invertVerticalToggle, settings->invertVertical);
   Show(deadZoneSlider, settings->handleDeadZone);
   Show(aimAssistSlider, settings->aimAssistStrength);
+  ShowToggle(gamepadRumbleToggle, settings->gamepadRumble);
+  Show(fieldOfViewSlider, settings->fieldOfView);
+  Show(screenShakeSlider, settings->screenShakeScale);
+  Show(viewKickSlider, settings->viewKickScale);
+  ShowToggle(frameRateToggle, settings->showFrameRate);
 }
 
 void SettingPanel::OnAudioToggleChange(bool value) {
@@ -207,6 +223,29 @@ void SettingPanel::OnHandleDeadZoneChange(float value) {
 void SettingPanel::OnAimAssistStrengthChange(float value) {
   SettingMessageHub::OnAimAssistStrengthChange.Invoke(
       std::clamp(value, kMinAimAssist, kMaxAimAssist));
+}
+
+void SettingPanel::OnGamepadRumbleChange(bool value) {
+  SettingMessageHub::OnGamepadRumbleChange.Invoke(value);
+}
+
+void SettingPanel::OnFieldOfViewChange(float value) {
+  SettingMessageHub::OnFieldOfViewChange.Invoke(
+      std::clamp(value, kMinFieldOfView, kMaxFieldOfView));
+}
+
+void SettingPanel::OnScreenShakeScaleChange(float value) {
+  SettingMessageHub::OnScreenShakeScaleChange.Invoke(
+      std::clamp(value, kMinComfortScale, kMaxComfortScale));
+}
+
+void SettingPanel::OnViewKickScaleChange(float value) {
+  SettingMessageHub::OnViewKickScaleChange.Invoke(
+      std::clamp(value, kMinComfortScale, kMaxComfortScale));
+}
+
+void SettingPanel::OnShowFrameRateChange(bool value) {
+  SettingMessageHub::OnShowFrameRateChange.Invoke(value);
 }
 
 }  // namespace game

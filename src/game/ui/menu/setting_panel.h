@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/handle.h"
+#include "game/save/save_records.h"
 #include "game/ui/menu/base_ui_view.h"
 
 namespace engine {
@@ -26,6 +27,10 @@ class SettingPanel final : public BaseUIContent {
   static constexpr float kMaxDeadZone = 0.5f;  // of full stick deflection
   static constexpr float kMinAimAssist = 0.f;  // off
   static constexpr float kMaxAimAssist = 1.f;  // full
+  static constexpr float kMinFieldOfView = PlayerSettingSaveData::kMinFieldOfView;  // degrees
+  static constexpr float kMaxFieldOfView = PlayerSettingSaveData::kMaxFieldOfView;  // degrees
+  static constexpr float kMinComfortScale = PlayerSettingSaveData::kMinComfortScale;
+  static constexpr float kMaxComfortScale = PlayerSettingSaveData::kMaxComfortScale;
 
   static constexpr float kWidth = 1420.f;  // interface units: two columns of rows
 
@@ -51,6 +56,11 @@ class SettingPanel final : public BaseUIContent {
   engine::Handle<engine::Slider> mouseHorizontalSlider;
   engine::Handle<engine::Slider> mouseVerticalSlider;
   engine::Handle<engine::Slider> aimAssistSlider;
+  engine::Handle<engine::Toggle> gamepadRumbleToggle;
+  engine::Handle<engine::Slider> fieldOfViewSlider;
+  engine::Handle<engine::Slider> screenShakeSlider;
+  engine::Handle<engine::Slider> viewKickSlider;
+  engine::Handle<engine::Toggle> frameRateToggle;
 
   void RefreshContent() override;
   /// The same for a panel shown outside the menu's pages (the raid's pause screen).
@@ -70,6 +80,11 @@ class SettingPanel final : public BaseUIContent {
   void OnInvertVerticalChange(bool value);
   void OnHandleDeadZoneChange(float value);
   void OnAimAssistStrengthChange(float value);
+  void OnGamepadRumbleChange(bool value);
+  void OnFieldOfViewChange(float value);
+  void OnScreenShakeScaleChange(float value);
+  void OnViewKickScaleChange(float value);
+  void OnShowFrameRateChange(bool value);
 
   /// Wires the controls' change callbacks to the handlers above and sets their ranges.
   void BindControls();

@@ -75,6 +75,9 @@ constexpr Placement kPlacements[] = {
     {"InvertVerticalToggle", "SettingTab_Control"},
     {"DeadZoneSlider", "SettingTab_Control"},
     {"AimAssistSlider", "SettingTab_Control"},
+    {"FieldOfViewSlider", "SettingTab_Display"},
+    {"ScreenShakeSlider", "SettingTab_Display"},
+    {"ViewKickSlider", "SettingTab_Display"},
 };
 
 TEST_F(SettingPanelTest, EachTabShowsItsOwnControlsAndHidesTheRest) {
