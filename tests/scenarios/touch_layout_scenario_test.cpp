@@ -1,5 +1,7 @@
 // The touch layout editor as a player meets it from the menu: drag, pinch, flip, reset, save
 // and cancel, then the next start of the game and its raid.
+#include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/data_folder.h"
+#include "engine/input/screen_mapping.h"
 #include "engine/ui/slider.h"
+#include "game/ui/menu/menu_focus_navigator.h"
 #include "game/raid/player_controls_layout.h"
 #include "game/ui/layout/touch_layout_editor.h"
 #include "support/log_capture.h"
@@ -176,31 +181,70 @@ TEST_F(TouchLayoutScenario, ResetBringsBackTheShippedLayoutAndCancelKeepsTheSave
   OpenEditor();
   EXPECT_NEAR(glm::distance(CentreOf("Layout_ReloadButton"), kReload), 0.f, 0.5f);
   Drag(kReload, kReload + glm::vec2(-400.f, 300.f));
-  Key("Escape");
+  Key("b", true);
   Tick(1);
   EXPECT_EQ(TouchLayoutEditor::Current(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(m_Saves / PlayerControlsLayout::kFileName));
 }
 
-TEST_F(TouchLayoutScenario, KeysChooseMoveResizeAndSaveAControl) {
+TEST_F(TouchLayoutScenario, KeysAndAGamepadChooseMoveResizeAndSaveAControl) {
   TouchLayoutEditor* editor = OpenEditor();
   // Tab walks the controls that can move.
   for (int i = 0; i < 10 && SelectedName(*editor) != "ReloadButton"; ++i) Key("Tab");
   ASSERT_EQ(SelectedName(*editor), "ReloadButton");
   Key("Left", false, 30);  // half a second at 600 units a second
-  Key("Up", false, 30);
-  Key("=", false, 30);
+  Key("dpup", true, 30);
+  Key("y", true, 30);
   const glm::vec2 centre = CentreOf("Layout_ReloadButton");
   EXPECT_NEAR(centre.x, kReload.x - 300.f, 15.f);
   EXPECT_NEAR(centre.y, kReload.y + 300.f, 15.f);
   EXPECT_GT(SizeOf("Layout_ReloadButton").x, kReloadDiameter * 1.2f);
-  Key("Return");
+  Key("a", true);
   Tick(2);
   EXPECT_EQ(TouchLayoutEditor::Current(), nullptr);
   const auto read = PlayerControlsLayout::Load(PlayerControlsLayout::Shipped());
   ASSERT_TRUE(read.custom);
   EXPECT_NEAR(read.layout.Find("ReloadButton")->center.x, centre.x, 0.5f);
   EXPECT_GT(read.layout.Find("ReloadButton")->scale, 1.2f);
+  // The menu's own keys work again once the editor has closed.
+  const auto* navigator =
+      engine::GameObject::Find("MainMenuCanvas")->GetComponent<game::MenuFocusNavigator>();
+  ASSERT_NE(navigator, nullptr);
+  EXPECT_TRUE(navigator->enabled());
+}
+
+TEST_F(TouchLayoutScenario, OnANotchedPhoneTheEditorShowsEachControlWhereTheRaidPutsIt) {
+  // A 20:9 phone of 400 dots per inch with a notch on each side: the controls keep their
+  // size in millimetres and stay inside the safe area, in the editor as in the raid.
+  engine::ScreenMapping::SetPixelSize({2400.f, 1080.f});
+  engine::ScreenMapping::SetSafeAreaInsets({130.f, 0.f, 130.f, 40.f});
+  engine::ScreenMapping::SetDensity(400.f);
+  engine::ScreenMapping::SetTouchScreen(true);
+  Tick(2);
+  OpenEditor();
+  const glm::vec2 reload = CentreOf("Layout_ReloadButton");
+  Drag(reload, reload + glm::vec2(-250.f, 200.f));
+  Tap("LayoutLeftHandedToggle");
+  const std::pair<const char*, const char*> controls[] = {
+      {"Layout_MoveStick", "MoveStick/Base"},   {"Layout_FireStick", "FireStick"},
+      {"Layout_FireButton", "FireButton"},      {"Layout_JumpButton", "JumpButton"},
+      {"Layout_CrouchButton", "CrouchButton"},  {"Layout_AimButton", "AimButton"},
+      {"Layout_ReloadButton", "ReloadButton"},  {"Layout_BackpackButton", "BackpackButton"}};
+  std::vector<std::array<glm::vec3, 4>> shown;
+  for (const auto& [standIn, raid] : controls) {
+    shown.push_back(FindPath(standIn)->GetComponent<engine::RectTransform>()->GetWorldCorners());
+  }
+  Tap("LayoutSaveButton");
+  Tick(2);
+
+  StartRaid();
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    const engine::GameObject* control = FindPath(controls[i].second);
+    ASSERT_NE(control, nullptr) << controls[i].second;
+    const auto corners = control->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    EXPECT_NEAR(glm::distance(corners[0], shown[i][0]), 0.f, 1.f) << controls[i].second;
+    EXPECT_NEAR(glm::distance(corners[2], shown[i][2]), 0.f, 1.f) << controls[i].second;
+  }
 }
 
 TEST_F(TouchLayoutScenario, ControlsNeverLandOnEachOtherOrOffTheScreen) {
@@ -217,6 +261,30 @@ TEST_F(TouchLayoutScenario, ControlsNeverLandOnEachOtherOrOffTheScreen) {
                            ->GetWorldCorners();
   EXPECT_NEAR(corners[0].y, 40.f, 0.5f);
   EXPECT_NEAR(corners[2].x, 1920.f - 40.f, 0.5f);
+}
+
+TEST_F(TouchLayoutScenario, AFailedSaveKeepsTheEditorOpenAndSaysSo) {
+  OpenEditor();
+  Drag(kReload, kReload + glm::vec2(-400.f, 300.f));
+  engine::DataFolder::SetFaultInjectorForTesting(
+      [](engine::DataFolder::FileOp op, const std::filesystem::path& path) {
+        return op == engine::DataFolder::FileOp::Write &&
+                       path.filename().string().rfind("touch_layout.json", 0) == 0
+                   ? ENOSPC
+                   : 0;
+      });
+  testing_support::LogCapture log;
+  Tap("LayoutSaveButton");
+  engine::DataFolder::SetFaultInjectorForTesting({});
+  ASSERT_NE(TouchLayoutEditor::Current(), nullptr);
+  EXPECT_NE(TextOf("LayoutStatus").find("保存失败"), std::string::npos) << TextOf("LayoutStatus");
+  EXPECT_FALSE(std::filesystem::exists(m_Saves / PlayerControlsLayout::kFileName));
+  // The edit is still there to save once the disk has room.
+  Tap("LayoutSaveButton");
+  Tick(2);
+  EXPECT_EQ(TouchLayoutEditor::Current(), nullptr);
+  const auto read = PlayerControlsLayout::Load(PlayerControlsLayout::Shipped());
+  EXPECT_GT(glm::distance(read.layout.Find("ReloadButton")->center, kReload), 100.f);
 }
 
 class BrokenTouchLayoutScenario : public TouchLayoutScenario {
