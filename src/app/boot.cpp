@@ -23,6 +23,7 @@
 #include "game/services/deployment_settings.h"
 #include "game/services/local_game_platform.h"
 #include "game/services/platform_sdk_manager.h"
+#include "game/ui/menu/frame_rate_counter.h"
 #include "game/ui/menu/main_menu_scene.h"
 #include "game/ui/raid/congratulationa_canvas.h"
 
@@ -52,6 +53,7 @@ bool BuildBootScene(engine::Engine& engine) {
   const bool ready = AddResourceManagers(engine::AssetCatalog::DefaultDataFolder());
   // The login flow speaks before any menu exists, so the message line lives here.
   game::MainMenuScene::BuildMessageCanvas();
+  game::FrameRateCounter::Build();
   return ready && deployed;
 }
 

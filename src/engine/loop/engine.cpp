@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/base/display_rate.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/loop/guarded_hook.h"
@@ -31,6 +32,7 @@ Engine::Engine() {
   AsyncOperationQueue::SetCurrent(&m_AsyncOperations);
   detail::ObjectRegistry::SetCurrent(&m_Registry);
   Time::Reset();
+  DisplayRate::Reset();
   Time::SetFixedDeltaTime(kPhysicsStep);
   m_Objects.reserve(kReserveObjects);
   for (auto& list : m_StepLists) list.reserve(kReserveObjects);

@@ -10,6 +10,7 @@
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 
+#include "engine/base/display_rate.h"
 #include "engine/base/log.h"
 #include "engine/input/input_system.h"
 #include "engine/input/screen_mapping.h"
@@ -213,7 +214,10 @@ int WindowHost::RunFrame(std::int64_t tickBudget) {
   // The first frame runs one tick, so a fresh window shows a scene that has started.
   const double elapsed =
       m_LastCounter == 0 ? m_Clock->step() : static_cast<double>(now - m_LastCounter) / frequency;
-  if (m_LastCounter != 0) m_FrameTimes.Add(elapsed * 1000.0);
+  if (m_LastCounter != 0) {
+    m_FrameTimes.Add(elapsed * 1000.0);
+    DisplayRate::NoteFrame(elapsed);
+  }
   m_LastCounter = now;
 
   PumpEvents();

@@ -75,6 +75,7 @@ SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
   slider(Page::Display, "视野", "FieldOfViewSlider", p.fieldOfViewSlider);
   slider(Page::Display, "镜头晃动", "ScreenShakeSlider", p.screenShakeSlider);
   slider(Page::Display, "镜头后坐", "ViewKickSlider", p.viewKickSlider);
+  toggle(Page::Display, "显示帧率", "FrameRateToggle", p.frameRateToggle);
   // The 其他 page takes what belongs on no other: one line each, e.g.
   //   view->AddButtonRow(Page::Other, "触屏布局", "LayoutEditorButton", "编辑")
   // and its tab appears with its first row.

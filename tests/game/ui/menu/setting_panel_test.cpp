@@ -78,6 +78,7 @@ constexpr Placement kPlacements[] = {
     {"FieldOfViewSlider", "SettingTab_Display"},
     {"ScreenShakeSlider", "SettingTab_Display"},
     {"ViewKickSlider", "SettingTab_Display"},
+    {"FrameRateToggle", "SettingTab_Display"},
 };
 
 TEST_F(SettingPanelTest, EachTabShowsItsOwnControlsAndHidesTheRest) {
