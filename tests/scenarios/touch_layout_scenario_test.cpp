@@ -189,7 +189,11 @@ TEST_F(TouchLayoutScenario, ResetBringsBackTheShippedLayoutAndCancelKeepsTheSave
 
 TEST_F(TouchLayoutScenario, KeysAndAGamepadChooseMoveResizeAndSaveAControl) {
   TouchLayoutEditor* editor = OpenEditor();
-  // Tab walks the controls that can move.
+  // Tab or a shoulder button walks the controls that can move, and only that: the settings'
+  // pages beneath keep the one shown.
+  ASSERT_EQ(SelectedName(*editor), "MoveStick");
+  Key("rightshoulder", true);
+  EXPECT_EQ(SelectedName(*editor), "FireStick");
   for (int i = 0; i < 10 && SelectedName(*editor) != "ReloadButton"; ++i) Key("Tab");
   ASSERT_EQ(SelectedName(*editor), "ReloadButton");
   Key("Left", false, 30);  // half a second at 600 units a second
@@ -211,6 +215,7 @@ TEST_F(TouchLayoutScenario, KeysAndAGamepadChooseMoveResizeAndSaveAControl) {
       engine::GameObject::Find("MainMenuCanvas")->GetComponent<game::MenuFocusNavigator>();
   ASSERT_NE(navigator, nullptr);
   EXPECT_TRUE(navigator->enabled());
+  EXPECT_NE(engine::GameObject::Find("LayoutEditorButton"), nullptr) << "the 其他 page still shows";
 }
 
 TEST_F(TouchLayoutScenario, OnANotchedPhoneTheEditorShowsEachControlWhereTheRaidPutsIt) {

@@ -14,7 +14,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/raid/raid_controls_widgets.h"
-#include "game/ui/menu/menu_focus_navigator.h"
 #include "game/ui/raid/pause_button.h"
 
 namespace game {
@@ -107,7 +106,7 @@ TouchLayoutEditor* TouchLayoutEditor::Current() {
   return editor != nullptr && !editor->m_Closing ? editor : nullptr;
 }
 
-TouchLayoutEditor* TouchLayoutEditor::Open(MenuFocusNavigator* navigator) {
+TouchLayoutEditor* TouchLayoutEditor::Open(std::initializer_list<engine::Component*> resting) {
   if (TouchLayoutEditor* open = Current()) return open;
   engine::GameObject* root = engine::GameObject::Create(kRootName);
   if (root == nullptr) return nullptr;
@@ -121,9 +120,10 @@ TouchLayoutEditor* TouchLayoutEditor::Open(MenuFocusNavigator* navigator) {
   editor->m_Edited = read.layout;
   if (read.broken) editor->m_Status = "布局文件有误，已换回默认布局（详见日志）";
   BuildTouchLayoutEditorWidgets(*root, *editor);
-  if (navigator != nullptr && navigator->enabled()) {
-    navigator->SetEnabled(false);
-    editor->m_PausedNavigator = engine::Handle<MenuFocusNavigator>::From(navigator);
+  for (engine::Component* component : resting) {
+    if (component == nullptr || !component->enabled()) continue;
+    component->SetEnabled(false);
+    editor->m_Resting.push_back(engine::Handle<engine::Component>::From(component));
   }
   root->SetActive(true);
   OpenEditor() = engine::Handle<TouchLayoutEditor>::From(editor);
@@ -304,13 +304,17 @@ void TouchLayoutEditor::Cancel() { Close(); }
 void TouchLayoutEditor::Close() {
   if (m_Closing) return;
   m_Closing = true;
-  if (MenuFocusNavigator* navigator = m_PausedNavigator.Get()) navigator->SetEnabled(true);
-  m_PausedNavigator = {};
+  WakeResting();
   engine::GameObject::Destroy(gameObject());
 }
 
-void TouchLayoutEditor::OnDestroy() {
-  if (MenuFocusNavigator* navigator = m_PausedNavigator.Get()) navigator->SetEnabled(true);
+void TouchLayoutEditor::OnDestroy() { WakeResting(); }
+
+void TouchLayoutEditor::WakeResting() {
+  for (const engine::Handle<engine::Component>& handle : m_Resting) {
+    if (engine::Component* component = handle.Get()) component->SetEnabled(true);
+  }
+  m_Resting.clear();
 }
 
 void TouchLayoutEditor::Refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,6 @@ class Toggle;
 }  // namespace engine
 
 namespace game {
-
-class MenuFocusNavigator;
 
 /// The editor of the player's touch layout: the raid's controls over a still of the raid, laid
 /// out exactly as the raid lays them out on this screen. A finger drags a control, a second
@@ -50,8 +49,9 @@ class TouchLayoutEditor final : public engine::Component {
   static constexpr float kStickDeadZone = 0.3f;     // of full deflection
 
   /// Opens the editor over the active scene with the player's saved layout, or returns the one
-  /// already open. `navigator` (the screen's own key focus) rests until the editor closes.
-  static TouchLayoutEditor* Open(MenuFocusNavigator* navigator = nullptr);
+  /// already open. The screen's own key handlers in `resting` (its focus, its page keys; null
+  /// entries are skipped) rest until the editor closes, so no key reaches what lies beneath.
+  static TouchLayoutEditor* Open(std::initializer_list<engine::Component*> resting = {});
   /// The open editor, or nullptr.
   static TouchLayoutEditor* Current();
 
@@ -115,6 +115,7 @@ class TouchLayoutEditor final : public engine::Component {
   void Refresh();
   void ShowSelection();
   void Close();
+  void WakeResting();
   void ReadKeys();
   bool Fits(const PlayerControlsLayout& layout) const;
   bool Accept(PlayerControlsLayout candidate);
@@ -135,7 +136,7 @@ class TouchLayoutEditor final : public engine::Component {
   std::array<Finger, 2> m_Fingers{};
   float m_PinchDistance = 0.f;  // interface units between the fingers when the pinch began
   float m_PinchScale = 1.f;
-  engine::Handle<MenuFocusNavigator> m_PausedNavigator;
+  std::vector<engine::Handle<engine::Component>> m_Resting;
   std::uint32_t m_ScreenVersion = 0;
   bool m_Closing = false;
 

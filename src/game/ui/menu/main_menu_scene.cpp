@@ -264,9 +264,10 @@ void BuildSettingPage(Transform& pages) {
   if (SettingPages* view = settings->pageView.Get()) {
     engine::Button* edit =
         view->AddButtonRow(SettingPage::Other, "触屏布局", "LayoutEditorButton", "编辑");
-    edit->onClick.AddListener([button = Handle<engine::Button>::From(edit)] {
+    edit->onClick.AddListener([button = Handle<engine::Button>::From(edit),
+                               pages = Handle<SettingPages>::From(view)] {
       if (engine::Button* b = button.Get()) {
-        TouchLayoutEditor::Open(b->GetComponentInParent<MenuFocusNavigator>());
+        TouchLayoutEditor::Open({b->GetComponentInParent<MenuFocusNavigator>(), pages.Get()});
       }
     });
   }
@@ -395,7 +396,7 @@ void MainMenuScene::Register(engine::PrefabRegistry& prefabs) {
                                        StoragePageSettings::Read(params));
     // For looking at the editor on any screen shape: a replay would fix the window to 16:9.
     if (built && params.GetBool("openLayoutEditor", false)) {
-      TouchLayoutEditor::Open(root.GetComponent<MenuFocusNavigator>());
+      TouchLayoutEditor::Open({root.GetComponent<MenuFocusNavigator>()});
     }
     return built;
   });
