@@ -32,11 +32,12 @@ constexpr glm::vec4 kAreaTint{0.2f, 1.f, 0.867f, 0.07f};
 constexpr glm::vec4 kAreaLabel{1.f, 1.f, 1.f, 0.45f};
 constexpr glm::vec4 kPauseMarker{1.f, 1.f, 1.f, 0.5f};
 constexpr glm::vec4 kGripTint{1.f, 1.f, 1.f, 0.06f};  // a fixed area's reach, faintly
-constexpr float kToolbarWidth = 1180.f;               // interface units
+// Narrow enough to pass between the top corners' controls on a 4:3 screen.
+constexpr float kToolbarWidth = 1000.f;  // interface units
 constexpr float kToolbarHeight = 280.f;
 constexpr float kToolbarTop = 20.f;  // below the safe area's top edge
-constexpr glm::vec2 kToolButton{200.f, 80.f};
-constexpr float kSliderWidth = 300.f;
+constexpr glm::vec2 kToolButton{180.f, 80.f};
+constexpr float kSliderWidth = 280.f;
 
 engine::RectTransform* Block(const char* name, engine::Transform& parent, glm::vec2 low,
                              glm::vec2 high, const glm::vec4& colour) {
@@ -144,21 +145,21 @@ void BuildToolbar(engine::Transform& parent, TouchLayoutEditor& editor) {
   constexpr float kTop = 85.f;
   constexpr float kMiddle = -5.f;
 
-  engine::Button* reset = MenuButton("LayoutResetButton", t, "重置", mid, {-460.f, kTop},
+  engine::Button* reset = MenuButton("LayoutResetButton", t, "重置", mid, {-390.f, kTop},
                                      kToolButton);
   OnClick(*reset, &editor, &TouchLayoutEditor::Reset);
-  engine::Toggle* flip = MenuToggle("LayoutLeftHandedToggle", t, mid, {-290.f, kTop}, 60.f);
+  engine::Toggle* flip = MenuToggle("LayoutLeftHandedToggle", t, mid, {-240.f, kTop}, 60.f);
   editor.leftHandedToggle = Handle<engine::Toggle>::From(flip);
   flip->onValueChanged.AddListener([self = Handle<TouchLayoutEditor>::From(&editor)](bool on) {
     TouchLayoutEditor* e = self.Get();
     if (e != nullptr && on != e->edited().leftHanded) e->Flip();
   });
-  MenuText("LeftHandedLabel", t, "左手模式", kMenuLabelSize, mid, {-150.f, kTop}, {200.f, 60.f},
+  MenuText("LeftHandedLabel", t, "左手模式", kMenuLabelSize, mid, {-100.f, kTop}, {200.f, 60.f},
            engine::TextAlignment::MiddleLeft);
-  engine::Button* cancel = MenuButton("LayoutCancelButton", t, "取消", mid, {220.f, kTop},
+  engine::Button* cancel = MenuButton("LayoutCancelButton", t, "取消", mid, {190.f, kTop},
                                       kToolButton, {0.45f, 0.2f, 0.2f, 1.f});
   OnClick(*cancel, &editor, &TouchLayoutEditor::Cancel);
-  engine::Button* save = MenuButton("LayoutSaveButton", t, "保存", mid, {460.f, kTop},
+  engine::Button* save = MenuButton("LayoutSaveButton", t, "保存", mid, {390.f, kTop},
                                     kToolButton, {0.1f, 0.45f, 0.38f, 1.f});
   save->onClick.AddListener([self = Handle<TouchLayoutEditor>::From(&editor)] {
     if (TouchLayoutEditor* e = self.Get()) e->Save();
@@ -171,14 +172,14 @@ void BuildToolbar(engine::Transform& parent, TouchLayoutEditor& editor) {
                       {x + labelWidth * 0.5f + 10.f + kSliderWidth * 0.5f, kMiddle},
                       {kSliderWidth, 56.f});
   };
-  engine::Slider* scale = slider("大小", "LayoutScaleSlider", -490.f, 100.f);
+  engine::Slider* scale = slider("大小", "LayoutScaleSlider", -420.f, 100.f);
   scale->SetMinValue(PlayerControlsLayout::kMinScale);
   scale->SetMaxValue(PlayerControlsLayout::kMaxScale);
   editor.scaleSlider = Handle<engine::Slider>::From(scale);
   scale->onValueChanged.AddListener([self = Handle<TouchLayoutEditor>::From(&editor)](float v) {
     if (TouchLayoutEditor* e = self.Get()) e->ScaleSelected(v);
   });
-  engine::Slider* opacity = slider("透明度", "LayoutOpacitySlider", 60.f, 140.f);
+  engine::Slider* opacity = slider("透明度", "LayoutOpacitySlider", 30.f, 140.f);
   opacity->SetMinValue(PlayerControlsLayout::kMinOpacity);
   opacity->SetMaxValue(PlayerControlsLayout::kMaxOpacity);
   editor.opacitySlider = Handle<engine::Slider>::From(opacity);
