@@ -105,6 +105,7 @@ bool WindowHost::Open(const WindowSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("SDL video did not start: ") + SDL_GetError());
   m_SdlVideo = true;
+  m_Gamepads.Start();  // a window without pads still plays
   if (IsOffscreenDriver(SDL_GetCurrentVideoDriver()))
     return fail(NamedDisplay() + " names no display any video driver can open");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -181,6 +182,7 @@ void WindowHost::Close() {
     SDL_DestroyWindow(AsWindow(m_Window));
     m_Window = nullptr;
   }
+  m_Gamepads.Stop();
   if (m_SdlVideo) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m_SdlVideo = false;

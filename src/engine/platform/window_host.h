@@ -8,6 +8,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/input/sdl_gamepads.h"
 #include "engine/platform/dev_overlay.h"
 #include "engine/platform/fixed_step_clock.h"
 #include "engine/platform/frame_pacer.h"
@@ -100,6 +101,7 @@ class WindowHost {
   Renderer m_Renderer;
   DevOverlay m_Overlay;
   PlatformEventQueue m_Events;
+  SdlGamepads m_Gamepads;  // the pads' sticks, buttons and motors
   std::unique_ptr<FixedStepClock> m_Clock;
   std::unique_ptr<FramePacer> m_Pacer;  // null while the swap itself waits for the display
   std::unique_ptr<AtlasMetrics> m_Metrics;

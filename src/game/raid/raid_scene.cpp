@@ -23,6 +23,7 @@
 #include "game/player/player_input.h"
 #include "game/player/player_presentation.h"
 #include "game/player/player_presentation_rig.h"
+#include "game/player/rumble_feedback.h"
 #include "game/player/sight_pick_handler_player.h"
 #include "game/raid/crack_obj_mission.h"
 #include "game/raid/extraction_point_mission.h"
@@ -83,6 +84,7 @@ PlayerEntity* RaidScene::BuildRaidPlayer(const PlayerTuning& tuning, const glm::
   look->playerRoot = root->transform()->handle();
   look->lookRoot = view->transform()->handle();
   look->AimAssistance().Configure(tuning.aimAssist);
+  root->AddComponent<RumbleFeedback>();
 
   // Input starts first and the camera after the body's own components; a body that already
   // lists them keeps its own order.

@@ -72,6 +72,7 @@ SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
   toggle(Page::Control, "反转垂直", "InvertVerticalToggle", p.invertVerticalToggle);
   slider(Page::Control, "手柄死区", "DeadZoneSlider", p.deadZoneSlider);
   slider(Page::Control, "辅助瞄准", "AimAssistSlider", p.aimAssistSlider);
+  toggle(Page::Control, "手柄震动", "GamepadRumbleToggle", p.gamepadRumbleToggle);
   slider(Page::Display, "视野", "FieldOfViewSlider", p.fieldOfViewSlider);
   slider(Page::Display, "镜头晃动", "ScreenShakeSlider", p.screenShakeSlider);
   slider(Page::Display, "镜头后坐", "ViewKickSlider", p.viewKickSlider);

@@ -75,6 +75,7 @@ constexpr Placement kPlacements[] = {
     {"InvertVerticalToggle", "SettingTab_Control"},
     {"DeadZoneSlider", "SettingTab_Control"},
     {"AimAssistSlider", "SettingTab_Control"},
+    {"GamepadRumbleToggle", "SettingTab_Control"},
     {"FieldOfViewSlider", "SettingTab_Display"},
     {"ScreenShakeSlider", "SettingTab_Display"},
     {"ViewKickSlider", "SettingTab_Display"},
