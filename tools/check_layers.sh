@@ -169,9 +169,11 @@ named_exception() {
     "game/raid/raid_scene."*" game/player/"* | "game/raid/raid_scene."*" game/ui/raid/"* | \
       "game/raid/raid_controls_"*" game/player/"*) return 0 ;;
     # The touch layout editor shows the raid's controls as the raid lays them out and draws
-    # them, keeps them off the raid's pause button, and edits the player's layout the raid reads.
+    # them over a still of the raid, keeps them off the raid's pause button, and edits the
+    # player's layout the raid reads.
     "game/ui/layout/"*" game/raid/raid_controls_"* | "game/ui/layout/"*" game/ui/raid/pause_button.h" | \
-      "game/ui/layout/"*" game/raid/player_controls_layout.h") return 0 ;;
+      "game/ui/layout/"*" game/raid/player_controls_layout.h" | \
+      "game/ui/layout/"*" game/raid/raid_still.h") return 0 ;;
   esac
   return 1
 }

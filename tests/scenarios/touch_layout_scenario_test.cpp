@@ -11,9 +11,13 @@
 
 #include "engine/base/data_folder.h"
 #include "engine/input/screen_mapping.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
 #include "game/ui/menu/menu_focus_navigator.h"
 #include "game/raid/player_controls_layout.h"
+#include "game/raid/raid_still.h"
 #include "game/ui/layout/touch_layout_editor.h"
 #include "support/log_capture.h"
 #include "support/menu_scenario.h"
@@ -160,6 +164,31 @@ TEST_F(TouchLayoutScenario, ALeftHandedFlipMirrorsEveryControlInTheEditorAndTheR
   EXPECT_NEAR(move->GetWorldCorners()[2].x, 1920.f, 0.5f);
   const auto* look = engine::GameObject::Find("ViewPad")->GetComponent<engine::RectTransform>();
   EXPECT_NEAR(look->GetWorldCorners()[0].x, 0.f, 0.5f);
+}
+
+TEST_F(TouchLayoutScenario, TheEditorShowsTheLevelFromWhereThePlayerEntersAndGivesTheViewBack) {
+  Tap("Tab_Setting");
+  Tick(40);
+  const engine::RenderSettings lookBefore = engine::RenderSettings::Current();
+  const auto* menu = engine::GameObject::Find("MainMenuCanvas")->GetComponent<engine::Canvas>();
+  ASSERT_NE(menu, nullptr);
+  OpenEditor();
+  const engine::Camera* view = engine::Camera::main();
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(view->GetComponentInParent<game::RaidStill>(), nullptr);
+  // The level's entry point, at the height of the player's eyes, facing as the player will.
+  EXPECT_NEAR(glm::distance(view->transform()->position(), glm::vec3(8.f, 1.6f, 8.f)), 0.f, 1e-3f);
+  EXPECT_NEAR(view->transform()->eulerAngles().y, 45.f, 1e-2f);
+  EXPECT_EQ(engine::RenderSettings::Current().clearColor, engine::RenderSettings{}.clearColor);
+  // The menu's canvas rests beneath, so the still shows through.
+  EXPECT_FALSE(menu->enabled());
+
+  Key("Escape");
+  Tick(2);
+  EXPECT_EQ(engine::GameObject::Find("RaidStill"), nullptr);
+  EXPECT_TRUE(menu->enabled());
+  EXPECT_EQ(engine::RenderSettings::Current().clearColor, lookBefore.clearColor);
+  EXPECT_EQ(engine::RenderSettings::Current().fog, lookBefore.fog);
 }
 
 TEST_F(TouchLayoutScenario, ResetBringsBackTheShippedLayoutAndCancelKeepsTheSavedOne) {

@@ -15,10 +15,6 @@
 namespace game {
 namespace {
 
-constexpr glm::vec3 kSunEuler{50.f, -35.f, 0.f};  // degrees
-constexpr glm::vec3 kSunColour{1.f, 0.95f, 0.85f};
-constexpr float kSunIntensity = 0.85f;
-
 constexpr auto Surface = engine::Material::Surface;
 constexpr engine::Material kFloorSurface =
     Surface({0.46f, 0.46f, 0.44f}, engine::ProceduralTexture::Checker, 2.f, 0.18f);
@@ -60,15 +56,17 @@ void RaidLevelDressing::Dress(engine::GameObject& object) {
     return;
   }
   const glm::vec3 size = box->size();
-  const float longest = std::max({size.x, size.y, size.z});
-  const engine::Material* material = &kWallSurface;
-  if (longest <= kCrateSize)
-    material = &kCrateSurface;
-  else if (size.y <= kSlabHeight)
-    material = object.transform()->position().y < 0.f ? &kFloorSurface : &kRoofSurface;
   engine::GameObject* shape = engine::GameObject::Create("Greybox", object.transform());
   shape->transform()->SetLocalScale(size);
-  shape->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box, *material);
+  shape->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box,
+                                            SurfaceFor(size, object.transform()->position().y));
+}
+
+const engine::Material& RaidLevelDressing::SurfaceFor(const glm::vec3& size, float height) {
+  const float longest = std::max({size.x, size.y, size.z});
+  if (longest <= kCrateSize) return kCrateSurface;
+  if (size.y <= kSlabHeight) return height < 0.f ? kFloorSurface : kRoofSurface;
+  return kWallSurface;
 }
 
 }  // namespace game

@@ -31,6 +31,7 @@
 #include "game/raid/player_controls_layout.h"
 #include "game/raid/raid_controls_widgets.h"
 #include "game/raid/raid_level_dressing.h"
+#include "game/raid/raid_still.h"
 #include "game/raid/scene_prop_gen_manager.h"
 #include "game/save/save_records.h"
 #include "game/ui/raid/backpack_screen.h"
@@ -142,6 +143,8 @@ bool RaidScene::Register(engine::PrefabRegistry& prefabs, const std::filesystem:
   data->presentation = PlayerPresentationLoader::Load(dataFolder / PlayerPresentationLoader::kFile);
   data->controls = RaidControlsLayout::Load(dataFolder / kControlsFile);
   PlayerControlsLayout::SetShipped(data->controls);
+  RaidStill::Configure(dataFolder / kStillLevelFile,
+                       data->tuning.height.height_stand - data->tuning.height.headOffset);
   data->hud = CombatHudTuning::Load(dataFolder / kHudFile);
   const ArmsAnimators::LoadResult arms = ArmsAnimators::Load(dataFolder);
   data->arms = arms.animators;

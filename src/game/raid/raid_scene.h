@@ -47,6 +47,8 @@ class RaidScene {
   static constexpr std::string_view kHudFile = "ui/combat_hud.json";
   static constexpr std::string_view kPlayerFile = "actors/player.json";
   static constexpr std::string_view kArmModelFile = "models/fp_arm.json";
+  // The level the map's one entry starts, which the touch layout editor shows a still of.
+  static constexpr std::string_view kStillLevelFile = "levels/level_01.json";
   static constexpr float kCameraFieldOfView = 70.f;  // degrees, vertical
   // Near enough that the gun held a hand's width from the eye is never cut open.
   static constexpr float kCameraNearClip = 0.03f;  // metres

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/raid/raid_controls_widgets.h"
+#include "game/raid/raid_still.h"
 #include "game/ui/raid/pause_button.h"
 
 namespace game {
@@ -119,6 +120,7 @@ TouchLayoutEditor* TouchLayoutEditor::Open(std::initializer_list<engine::Compone
   const PlayerControlsLayout::ReadResult read = PlayerControlsLayout::Load(editor->m_Shipped);
   editor->m_Edited = read.layout;
   if (read.broken) editor->m_Status = "布局文件有误，已换回默认布局（详见日志）";
+  editor->still = engine::Handle<engine::GameObject>::From(RaidStill::Build());
   BuildTouchLayoutEditorWidgets(*root, *editor);
   for (engine::Component* component : resting) {
     if (component == nullptr || !component->enabled()) continue;
@@ -311,6 +313,8 @@ void TouchLayoutEditor::Close() {
 void TouchLayoutEditor::OnDestroy() { WakeResting(); }
 
 void TouchLayoutEditor::WakeResting() {
+  if (engine::GameObject* view = still.Get()) engine::GameObject::Destroy(view);
+  still = {};
   for (const engine::Handle<engine::Component>& handle : m_Resting) {
     if (engine::Component* component = handle.Get()) component->SetEnabled(true);
   }

@@ -25,8 +25,9 @@ class Toggle;
 
 namespace game {
 
-/// The editor of the player's touch layout: the raid's controls over a still of the raid, laid
-/// out exactly as the raid lays them out on this screen. A finger drags a control, a second
+/// The editor of the player's touch layout: the raid's controls over a still of the raid (the
+/// level from where the player enters), laid out exactly as the raid lays them out on this
+/// screen. A finger drags a control, a second
 /// finger pinches it larger or smaller; sliders set the chosen control's size and opacity; the
 /// whole layout flips for the left hand or goes back to the shipped one. Saving writes the
 /// player's layout file, which the next raid reads; cancelling leaves it as it was.
@@ -93,6 +94,7 @@ class TouchLayoutEditor final : public engine::Component {
   };
   std::vector<ControlWidgets> widgets;  // one per control
   std::vector<engine::Handle<engine::RectTransform>> areas;  // a stretched stick's reach
+  engine::Handle<engine::GameObject> still;  // the raid's still behind the controls
   engine::Handle<engine::RectTransform> controlsRoot;
   engine::Handle<engine::RectTransform> toolbar;
   engine::Handle<engine::Slider> scaleSlider;

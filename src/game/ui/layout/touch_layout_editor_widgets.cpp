@@ -1,5 +1,5 @@
-// The editor's widgets: the still of the raid behind it, a stand-in for each control and the
-// toolbar. Everything is placed later by the editor, from the raid's own placement.
+// The editor's widgets: the backdrop the still of the raid shows through, a stand-in for each
+// control and the toolbar. The editor places them, from the raid's own placement.
 #include <string>
 
 #include "engine/scene/game_object.h"
@@ -27,6 +27,7 @@ constexpr glm::vec4 kWall{0.63f, 0.59f, 0.52f, 1.f};
 constexpr glm::vec4 kWallShade{0.50f, 0.47f, 0.42f, 1.f};
 constexpr glm::vec4 kLowWall{0.55f, 0.53f, 0.49f, 1.f};
 constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.25f};
+constexpr glm::vec4 kStillDim{0.f, 0.f, 0.f, 0.15f};  // the still is darker than the painting
 constexpr glm::vec4 kCrosshair{1.f, 1.f, 1.f, 0.8f};
 constexpr glm::vec4 kAreaTint{0.2f, 1.f, 0.867f, 0.07f};
 constexpr glm::vec4 kAreaLabel{1.f, 1.f, 1.f, 0.45f};
@@ -47,16 +48,21 @@ engine::RectTransform* Block(const char* name, engine::Transform& parent, glm::v
   return rect;
 }
 
-// A still of the raid from where the player starts: sky over the yard, the buildings along
-// its far side, a low wall close by and the crosshair. Painted from shapes, so it looks the
-// same in a window and costs nothing headless.
-void BuildBackdrop(engine::Transform& canvas, TouchLayoutEditor& editor) {
+// Behind the controls: the raid's still, drawn by the 3-D view beneath the canvas, shows
+// through. Without one (the level could not be read) a painted stand-in takes its place: sky over
+// the yard, the buildings along its far side, a low wall close by and the crosshair.
+void BuildBackdrop(engine::Transform& canvas, TouchLayoutEditor& editor, bool stillShown) {
   engine::RectTransform* root = MenuStretch("LayoutBackdrop", canvas);
   // Catches every finger that misses a control, so the menu beneath never reacts, and lets a
   // second finger anywhere pinch the chosen control.
-  MenuShape(*root->gameObject(), engine::SpriteShape::Rect, kSky, true);
+  MenuShape(*root->gameObject(), engine::SpriteShape::Rect, stillShown ? glm::vec4(0.f) : kSky,
+            true);
   auto* grip = root->gameObject()->AddComponent<TouchLayoutGrip>();
   grip->editor = Handle<TouchLayoutEditor>::From(&editor);
+  if (stillShown) {
+    Block("Dim", *root->transform(), glm::vec2(0.f), glm::vec2(1.f), kStillDim);
+    return;
+  }
   engine::Transform& still = *root->transform();
   Block("Ground", still, {0.f, 0.f}, {1.f, 0.42f}, kGround);
   Block("FarHall", still, {0.04f, 0.42f}, {0.24f, 0.64f}, kWall);
@@ -202,7 +208,7 @@ void BuildToolbar(engine::Transform& parent, TouchLayoutEditor& editor) {
 struct TouchLayoutEditorBuilder {
   static void Build(engine::GameObject& root, TouchLayoutEditor& editor) {
     engine::Transform& canvas = *root.transform();
-    BuildBackdrop(canvas, editor);
+    BuildBackdrop(canvas, editor, editor.still.Get() != nullptr);
     // The stand-ins keep to the safe area, as the raid's controls do.
     engine::RectTransform* controls = MenuStretch("LayoutControls", canvas);
     controls->gameObject()->AddComponent<engine::SafeArea>();
@@ -216,7 +222,9 @@ struct TouchLayoutEditorBuilder {
       }
       engine::RectTransform* area = MenuRect("Reach", holder, glm::vec2(0.f), glm::vec2(0.f),
                                              glm::vec2(100.f));
-      MenuShape(*area->gameObject(), engine::SpriteShape::Rect, kAreaTint, false);
+      // The look pad is all the screen the sticks leave; only a stick's own reach is tinted.
+      MenuShape(*area->gameObject(), engine::SpriteShape::Rect,
+                stick.type == StickType::View ? glm::vec4(0.f) : kAreaTint, false);
       // Above the middle, clear of the stick's base low in its stretch.
       MenuText("Label", *area->transform(),
                stick.type == StickType::View ? "视角区域" : "移动区域", 30.f, glm::vec2(0.5f),

@@ -267,7 +267,9 @@ void BuildSettingPage(Transform& pages) {
     edit->onClick.AddListener([button = Handle<engine::Button>::From(edit),
                                pages = Handle<SettingPages>::From(view)] {
       if (engine::Button* b = button.Get()) {
-        TouchLayoutEditor::Open({b->GetComponentInParent<MenuFocusNavigator>(), pages.Get()});
+        // The menu's canvas rests too, so the raid's still shows beneath the editor.
+        TouchLayoutEditor::Open({b->GetComponentInParent<MenuFocusNavigator>(), pages.Get(),
+                                 b->GetComponentInParent<engine::Canvas>()});
       }
     });
   }
@@ -396,7 +398,8 @@ void MainMenuScene::Register(engine::PrefabRegistry& prefabs) {
                                        StoragePageSettings::Read(params));
     // For looking at the editor on any screen shape: a replay would fix the window to 16:9.
     if (built && params.GetBool("openLayoutEditor", false)) {
-      TouchLayoutEditor::Open({root.GetComponent<MenuFocusNavigator>()});
+      TouchLayoutEditor::Open(
+          {root.GetComponent<MenuFocusNavigator>(), root.GetComponent<engine::Canvas>()});
     }
     return built;
   });
