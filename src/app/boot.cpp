@@ -23,6 +23,7 @@
 #include "game/services/deployment_settings.h"
 #include "game/services/local_game_platform.h"
 #include "game/services/platform_sdk_manager.h"
+#include "game/ui/language/interface_language.h"
 #include "game/ui/menu/frame_rate_counter.h"
 #include "game/ui/menu/main_menu_scene.h"
 #include "game/ui/raid/congratulationa_canvas.h"
@@ -44,6 +45,10 @@ bool BuildBootScene(engine::Engine& engine) {
   game::CreateAdsServices(game::DeploymentSettings::Current());
   if (engine::GameObject* saves = engine::GameObject::Create("PlayerSaveDataManager")) {
     saves->AddComponent<game::PlayerSaveDataManager>();
+  }
+  // After the saves, whose settings name the language, and before any text is made.
+  if (engine::GameObject* language = engine::GameObject::Create("InterfaceLanguage")) {
+    language->AddComponent<game::InterfaceLanguage>();
   }
   // Springs advance after the boot managers and before the raid's objects, one frame behind
   // the machines that ignite them, which no eye can tell.

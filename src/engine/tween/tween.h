@@ -112,6 +112,8 @@ class Tween {
   /// markup (`<color=...>`, `</color>`, `<size=...>`; `<sprite ...>` counts as one character)
   /// stays intact and is never cut. Characters are whole UTF-8 code points. See SetScramble and
   /// SetRichText. The setter receives a view into the tween's own buffer, valid during the call.
+  /// While the `TextTranslator` has a translation of `text`, the translation is typed, and the
+  /// last step hands over `text` itself for a label to translate.
   static Tween ToText(std::function<std::string_view()> getter,
                       std::function<void(std::string_view)> setter, std::string_view text,
                       float seconds);

@@ -8,6 +8,7 @@
 #include "engine/base/quat.h"
 #include "engine/base/time.h"
 #include "engine/tween/text_reveal.h"
+#include "engine/ui/text_translator.h"
 
 namespace engine {
 
@@ -23,6 +24,10 @@ namespace {
 // The pool is made with the program, not by the first tween, which may well start in the middle
 // of a raid (the first crouch).
 [[maybe_unused]] const TweenManager& s_PoolAtStart = TweenManager::Instance();
+const std::string& RevealedText(const TweenRecord& r) {
+  return r.textTranslated ? r.textShown : r.textEnd;
+}
+
 }  // namespace
 
 TweenManager::TweenManager() {
@@ -134,10 +139,14 @@ void TweenManager::Start(std::uint32_t index) {
       } else {
         r.textStart.clear();
       }
-      r.textEndGlyphs = text_reveal::CountGlyphs(r.textEnd, r.richText);
+      // The reveal types what the label will show, so a translated label never spells out the
+      // original first.
+      r.textTranslated = TextTranslator::Translate(r.textEnd, r.textShown);
+      r.textEndGlyphs = text_reveal::CountGlyphs(RevealedText(r), r.richText);
       // Every output fits: written characters come from the end text, the rest is one byte per
       // scrambled character or a piece of the start text.
-      r.textOut.reserve(std::max(r.textEnd.size() + r.textStart.size(), 2 * kTextReserveBytes));
+      r.textOut.reserve(
+          std::max(RevealedText(r).size() + r.textStart.size(), 2 * kTextReserveBytes));
       break;
     case TweenValueKind::Sequence:
       break;
@@ -219,7 +228,13 @@ void TweenManager::ApplyText(TweenRecord& r, float progress) {
                         ? r.textEndGlyphs
                         : static_cast<int>(std::floor(Mathf::Clamp01(progress) *
                                                       static_cast<float>(r.textEndGlyphs)));
-  text_reveal::Reveal(r.textEnd,
+  if (progress >= 1.f && r.textTranslated) {
+    // The end hands over the text as given: a label translates it to what was typed, and goes on
+    // following the language after the reveal.
+    if (r.textSetter) r.textSetter(r.textEnd);
+    return;
+  }
+  text_reveal::Reveal(RevealedText(r),
                       progress < 1.f ? std::string_view(r.textStart) : std::string_view(), shown,
                       r.richText, text_reveal::ScrambleCharacters(r.scramble, r.scrambleCharacters),
                       r.scrambleRng, r.textOut);
@@ -370,6 +385,8 @@ void TweenManager::Release(std::uint32_t index) {
   r.textGetter = nullptr;
   r.textSetter = nullptr;
   r.textEnd.clear();
+  r.textShown.clear();
+  r.textTranslated = false;
   r.textStart.clear();
   r.textOut.clear();
   r.scrambleCharacters.clear();

@@ -69,6 +69,8 @@ struct TweenRecord {
   std::function<std::string_view()> textGetter;
   std::function<void(std::string_view)> textSetter;
   std::string textEnd;
+  std::string textShown;  // textEnd in the interface's language, when it has a translation
+  bool textTranslated = false;
   std::string textStart;
   std::string textOut;
   std::string scrambleCharacters;

@@ -9,12 +9,17 @@
 namespace engine {
 
 /// A rich-text label laid out in its rectangle. The layout is rebuilt only when the text, a
-/// setting, the rectangle or the font metrics changed, so reading it every frame is free.
+/// setting, the rectangle, the font metrics or the language changed, so reading it every frame
+/// is free. It keeps the text it was given and shows that text's translation while the
+/// `TextTranslator` is on; a translation too big for the rectangle is drawn smaller until it fits.
 class Text final : public Graphic {
  public:
   Text() { raycastTarget = false; }
 
-  const std::string& text() const { return m_Text; }
+  /// What the label shows: the given text, or its translation.
+  const std::string& text() const;
+  /// What the label was given, whatever the language.
+  const std::string& sourceText() const { return m_Source; }
   void SetText(std::string_view text);
   float fontSize() const { return m_Settings.fontSize; }
   void SetFontSize(float size);
@@ -32,12 +37,24 @@ class Text final : public Graphic {
   const TextLayout& layout();
   /// The laid-out text's size in interface units.
   glm::vec2 preferredSize() { return layout().contentSize(); }
+  /// The share of the font size a too big translation is drawn at (1 when it fits).
+  float fitScale() { return layout(), m_FitScale; }
 
  private:
-  std::string m_Text;
+  static constexpr float kMinFitScale = 0.6f;  // smaller than this is not legible on a phone
+  static constexpr float kFitStep = 0.05f;
+
+  void FollowLanguage() const;
+  void BuildLayout(const Rect& area);
+
+  std::string m_Source;
+  mutable std::string m_Text;
+  mutable bool m_Translated = false;
+  mutable unsigned m_LanguageVersion = 0;
+  float m_FitScale = 1.f;
   TextLayoutSettings m_Settings;
   TextLayout m_Layout;
-  bool m_Dirty = true;
+  mutable bool m_Dirty = true;
   unsigned m_RectRevision = 0;
   unsigned m_MetricsVersion = 0;
 };

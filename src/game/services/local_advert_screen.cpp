@@ -96,7 +96,13 @@ bool CloseAsked() {
   return keys.GetGamepadButtonDown("a") || keys.GetGamepadButtonDown("b");
 }
 
-std::string CountdownText(int seconds) { return std::to_string(seconds) + "秒后可获得奖励"; }
+// Written as a whole template so the interface's other language can reorder it.
+std::string CountdownText(int seconds) {
+  constexpr std::string_view kCountdown = "{0}秒后可获得奖励";
+  std::string text(kCountdown);
+  text.replace(text.find("{0}"), 3, std::to_string(seconds));
+  return text;
+}
 
 }  // namespace
 

@@ -1,0 +1,37 @@
+#include "game/ui/language/interface_language.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/assets/asset_catalog.h"
+#include "engine/base/log.h"
+#include "engine/ui/text_translator.h"
+#include "game/ui/language/string_table_file.h"
+
+namespace game {
+
+void InterfaceLanguage::Awake() {
+  if (dataFolder.empty()) dataFolder = engine::AssetCatalog::DefaultDataFolder();
+  const std::string label = "data/" + std::string(StringTableFile::kEnglishFile);
+  StringTableFile file = StringTableFile::Load(dataFolder / StringTableFile::kEnglishFile, label);
+  if (file.errorCount > 0) {
+    engine::Log::Warningf("%s: %d problem(s); the texts they concern stay in Chinese",
+                          label.c_str(), file.errorCount);
+  }
+  engine::TextTranslator::Install(std::move(file.table));
+}
+
+void InterfaceLanguage::OnDestroy() {
+  m_Subscriptions.Clear();
+  engine::TextTranslator::SetEnabled(false);
+}
+
+void InterfaceLanguage::Apply(std::string_view language) {
+  engine::TextTranslator::SetEnabled(language == kEnglish);
+}
+
+void InterfaceLanguage::OnLanguageChange(std::string_view language) {
+  Apply(language);
+}
+
+}  // namespace game
