@@ -2,21 +2,36 @@
 # Opens each page of the main menu in a window under a virtual display, at 16:9, 4:3 and 21:9,
 # and saves a PNG of each. Each page is made the menu's first in a scratch copy of the game
 # data (a replay would letterbox the window to 16:9). Throwaway profiles; the saved one is
-# untouched. Usage: tools/menu_screenshots.sh [OUT_DIR] [BUILD_DIR]
+# untouched. Usage: tools/menu_screenshots.sh [--english] [OUT_DIR] [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# With --english every run shows the interface in English (its throwaway profile's settings
+# choose it) and the pictures' names end in _en.
+lang=
+if [ "${1:-}" = --english ]; then
+  lang=en
+  shift
+fi
 out=${1:-menu_screenshots}
 build=${2:-$root/build/release}
 mkdir -p "$out"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp -r "$root/data" "$scratch/data"
+suffix=${lang:+_$lang}
+# Writes the language into the throwaway profile, when one was asked for.
+profile_language() {
+  [ -z "$lang" ] && return
+  mkdir -p "$scratch/profile"
+  printf '{"language":"%s"}' "$lang" >"$scratch/profile/playerSettingSaveData.json"
+}
+profile_language
 pages=(Map ItemStorage GunSmith Setting)
 for size in 1280x720 1024x768 2520x1080; do
   for page in "${pages[@]}"; do
     sed -i -E "s/\"defaultActiveTab\": \"[A-Za-z]+\"/\"defaultActiveTab\": \"$page\"/" \
       "$scratch/data/scenes/main_menu.json"
-    png="$out/menu_${page}_$size.png"
+    png="$out/menu_${page}_$size$suffix.png"
     # A screen larger than the window: a window as large as the screen is placed off its edge.
     xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
       --data-dir "$scratch/profile" --skip-opening --window-size "$size" --frames 120 \
@@ -34,8 +49,9 @@ sed -i -E "s/\"defaultActiveTab\": \"[A-Za-z]+\"/\"defaultActiveTab\": \"ItemSto
 # replay_shot PAGE NAME FRAMES: PAGE after the scripted input of $scratch/NAME.jsonl, on a
 # first-run profile.
 replay_shot() {
-  local png="$out/menu_$1_$2_1280x720.png"
+  local png="$out/menu_$1_$2_1280x720$suffix.png"
   rm -rf "$scratch/profile"
+  profile_language
   xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
     --data-dir "$scratch/profile" --skip-opening --window-size 1280x720 \
     --replay "$scratch/$2.jsonl" \
@@ -68,6 +84,12 @@ tap 60 259 425 >"$scratch/showcase.jsonl"
 drag 100 800 465 160 10 >>"$scratch/showcase.jsonl"
 { tap 60 259 425; tap 100 1594 332; } >"$scratch/refused.jsonl"
 for shot in showcase:170 refused:130; do replay_shot GunSmith "${shot%%:*}" "${shot##*:}"; done
+# The settings' last page, with the language row: its tab tapped. The point follows the tabs'
+# layout (five tabs); move it with them.
+sed -i -E "s/\"defaultActiveTab\": \"[A-Za-z]+\"/\"defaultActiveTab\": \"Setting\"/" \
+  "$scratch/data/scenes/main_menu.json"
+tap 60 1412 754 >"$scratch/other.jsonl"
+replay_shot Setting other 100
 # The touch layout editor over the menu, on a profile whose layout moved and enlarged the
 # reload button and flipped for the left hand; then a raid started on that profile, which
 # must show the same layout.
@@ -86,9 +108,10 @@ layout='{"version":1,"leftHanded":true,"controls":{"ViewPad":{"area":[0,0,0.6,1]
 for size in 1280x720 1024x768 2520x1080; do
   for shot in editor raid; do
     rm -rf "$scratch/profile"
+    profile_language
     mkdir -p "$scratch/profile"
     printf '%s\n' "$layout" >"$scratch/profile/touch_layout.json"
-    png="$out/menu_layout_${shot}_$size.png"
+    png="$out/menu_layout_${shot}_$size$suffix.png"
     extra=(--skip-opening)
     [ "$shot" = raid ] && extra=(--start-raid)
     xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \

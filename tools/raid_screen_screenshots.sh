@@ -2,14 +2,28 @@
 # Pictures the raid's death screen (the player falls to the enemies of --enemy-scenario), the
 # pause screen and the exit question over it, in a window under a virtual display, as PNGs. The
 # death screen also at 4:3 and 21:9. Throwaway profiles; the saved one is untouched.
-# Usage: tools/raid_screen_screenshots.sh [OUT_DIR] [BUILD_DIR]
+# Usage: tools/raid_screen_screenshots.sh [--english] [OUT_DIR] [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# With --english every run shows the interface in English (its throwaway profile's settings
+# choose it) and the pictures' names end in _en.
+lang=
+if [ "${1:-}" = --english ]; then
+  lang=en
+  shift
+fi
 out=${1:-raid_screen_screenshots}
 build=${2:-$root/build/release}
 mkdir -p "$out"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+suffix=${lang:+_$lang}
+# Writes the language into the throwaway profile, when one was asked for.
+profile_language() {
+  [ -z "$lang" ] && return
+  mkdir -p "$scratch/profile"
+  printf '{"language":"%s"}' "$lang" >"$scratch/profile/playerSettingSaveData.json"
+}
 
 # Escape pauses once the raid runs; a tap on the pause screen's leave button asks first.
 pause='{"frame":300,"key":"Escape","down":true}
@@ -19,7 +33,8 @@ leave='{"frame":360,"pointer":0,"phase":"down","x":1180,"y":165}
 
 shoot() {  # NAME SIZE FRAMES [REPLAY | --enemy-scenario]
   rm -rf "$scratch/profile"
-  local png="$out/raid_$1_$2.png" extra=()
+  profile_language
+  local png="$out/raid_$1_$2$suffix.png" extra=()
   if [ "$4" = --enemy-scenario ]; then
     extra=(--enemy-scenario)
   else

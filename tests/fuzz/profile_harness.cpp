@@ -82,6 +82,7 @@ void CheckRecords(const PlayerSaveDataManager& manager) {
   for (float scale : {settings.screenShakeScale, settings.viewKickScale}) {
     Require(std::isfinite(scale) && scale >= 0.f && scale <= 1.f, "comfort scale in range");
   }
+  Require(game::PlayerSettingSaveData::IsLanguage(settings.language), "a known language");
 }
 
 // A file the manager wrote reads back as the same text with nothing to repair.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -34,6 +35,23 @@ class CompactObject {
     return m_Out;
   }
   void Bool(std::string_view key, bool value) { Key(key) += value ? "true" : "false"; }
+  void String(std::string_view key, std::string_view value) {
+    std::string& out = Key(key);
+    out += '"';
+    for (const char c : value) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+        out += escaped;
+      } else {
+        out += c;
+      }
+    }
+    out += '"';
+  }
   void Int(std::string_view key, int value) { Key(key) += std::to_string(value); }
   void Float(std::string_view key, float value) {
     std::string& out = Key(key);
@@ -107,6 +125,11 @@ class FieldReader {
   }
   float LaterFloat(std::string_view key, float fallback) {
     return m_Object[key].Exists() ? Float(key, fallback) : fallback;
+  }
+  std::string LaterString(std::string_view key, std::string_view fallback) {
+    if (!m_Object[key].Exists()) return std::string(fallback);
+    return Read(key, std::string(fallback),
+                [&](const engine::JsonValue& v) { return v.AsString(fallback); });
   }
   /// The child `key`; a missing one is noted.
   engine::JsonValue Child(std::string_view key) {
@@ -355,6 +378,7 @@ std::string JsonSaveUtils::ToJsonText(const PlayerSettingSaveData& record) {
     object.Float("screenShakeScale", record.screenShakeScale);
     object.Float("viewKickScale", record.viewKickScale);
     object.Bool("gamepadRumble", record.gamepadRumble);
+    object.String("language", record.language);
   }
   return out;
 }
@@ -443,7 +467,7 @@ bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
        "handleViewHorizontalSensitivity", "handleViewVerticalSensitivity",
        "mouseViewHorizontalSensitivity", "mouseViewVerticalSensitivity", "invertVertical",
        "handleDeadZone", "aimAssistStrength", "showFrameRate", "fieldOfView", "screenShakeScale",
-       "viewKickScale", "gamepadRumble"});
+       "viewKickScale", "gamepadRumble", "language"});
   out = {};
   out.audioToggle = fields.Bool("audioToggle", out.audioToggle);
   out.sfxVolume = fields.Float("sfxVolume", out.sfxVolume);
@@ -463,6 +487,7 @@ bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
   out.screenShakeScale = fields.LaterFloat("screenShakeScale", out.screenShakeScale);
   out.viewKickScale = fields.LaterFloat("viewKickScale", out.viewKickScale);
   out.gamepadRumble = fields.LaterBool("gamepadRumble", out.gamepadRumble);
+  out.language = fields.LaterString("language", out.language);
   return true;
 }
 

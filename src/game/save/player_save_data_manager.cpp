@@ -120,6 +120,7 @@ void PlayerSaveDataManager::EventRegister() {
   hubs.Listen(S::OnScreenShakeScaleChange, {this, &M::OnScreenShakeScaleChange});
   hubs.Listen(S::OnViewKickScaleChange, {this, &M::OnViewKickScaleChange});
   hubs.Listen(S::OnGamepadRumbleChange, {this, &M::OnGamepadRumbleChange});
+  hubs.Listen(S::OnLanguageChange, {this, &M::OnLanguageChange});
   hubs.Answer(G::GetPlayerReviveCreditCount, {this, &M::SendPlayerReviveCredit});
   hubs.Answer(G::RequestConsumeReviveCredit, {this, &M::ConsumeReviveCredit});
   hubs.Listen(G::RequestBuyingReviveCredit, {this, &M::BuyingReviveCredit});

@@ -110,6 +110,7 @@ class PlayerSaveDataManager final : public ManagerSingleton<PlayerSaveDataManage
   void OnScreenShakeScaleChange(float value);
   void OnViewKickScaleChange(float value);
   void OnGamepadRumbleChange(bool value);
+  void OnLanguageChange(std::string_view value);
 
   // Experience flag and daily reward.
   bool SendIfPlayerExperienceGame() const { return playerStatsSaveData.isExperiencedGame; }

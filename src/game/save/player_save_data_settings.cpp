@@ -1,6 +1,7 @@
 #include "game/save/player_save_data_manager.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/base/log.h"
 
@@ -80,6 +81,17 @@ void PlayerSaveDataManager::OnViewKickScaleChange(float value) {
 
 void PlayerSaveDataManager::OnGamepadRumbleChange(bool value) {
   SetSetting(playerSettingSaveData.gamepadRumble, value);
+}
+
+void PlayerSaveDataManager::OnLanguageChange(std::string_view value) {
+  // Whatever else is stored would read back as a damaged file.
+  if (!PlayerSettingSaveData::IsLanguage(value)) {
+    engine::Log::Warning("PlayerSaveDataManager: language: must be \"zh\" or \"en\"; ignored");
+    return;
+  }
+  if (playerSettingSaveData.language == value) return;
+  playerSettingSaveData.language = std::string(value);
+  SaveSettingData();
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -260,6 +262,13 @@ class PlayerSettingSaveData {
   float screenShakeScale = 1.f;             // share of the arms' sway and bob with each step
   float viewKickScale = 1.f;                // share of a shot's kick of the view and the gun
   bool gamepadRumble = false;               // a rumbling pad on hits and damage
+  // The interface's language: Chinese as designed, or English. Files older than it read Chinese.
+  static constexpr std::string_view kLanguageChinese = "zh";
+  static constexpr std::string_view kLanguageEnglish = "en";
+  static bool IsLanguage(std::string_view code) {
+    return code == kLanguageChinese || code == kLanguageEnglish;
+  }
+  std::string language{kLanguageChinese};
 
   friend bool operator==(const PlayerSettingSaveData&, const PlayerSettingSaveData&) = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include "engine/base/enum_names.h"
 #include "engine/base/log.h"
@@ -219,6 +220,19 @@ void RepairLoadedSettings(PlayerSettingSaveData& settings, SaveRepairs& repairs)
                 R::kMaxComfortScale, "screenShakeScale", repairs);
   RepairSetting(settings.viewKickScale, defaults.viewKickScale, R::kMinComfortScale,
                 R::kMaxComfortScale, "viewKickScale", repairs);
+  if (!R::IsLanguage(settings.language)) {
+    // Only a short, printable prefix of what was stored is quoted: the file is outside input.
+    std::string shown = settings.language.substr(0, 16);
+    std::replace_if(
+        shown.begin(), shown.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
+    engine::Log::Warningf(
+        "playerSettingSaveData.json: language: must be \"zh\" or \"en\" (got \"%s\"); "
+        "Chinese used",
+        shown.c_str());
+    settings.language = defaults.language;
+    repairs.Add("language");
+  }
 }
 
 }  // namespace game

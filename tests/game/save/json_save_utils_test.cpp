@@ -65,6 +65,7 @@ PlayerSettingSaveData SomeSettings() {
   settings.screenShakeScale = 0.5f;
   settings.viewKickScale = 0.25f;
   settings.gamepadRumble = true;
+  settings.language = "en";
   return settings;
 }
 

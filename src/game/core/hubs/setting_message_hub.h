@@ -42,6 +42,8 @@ struct SettingMessageHub {
   static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnScreenShakeScaleChange);
   static inline constinit CustomEvent<float> EXFIL_HUB_MEMBER(OnViewKickScaleChange);
   static inline constinit CustomEvent<bool> EXFIL_HUB_MEMBER(OnGamepadRumbleChange);
+  // "zh" or "en"
+  static inline constinit CustomEvent<std::string_view> EXFIL_HUB_MEMBER(OnLanguageChange);
 };
 
 }  // namespace game

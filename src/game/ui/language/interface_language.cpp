@@ -6,12 +6,15 @@
 #include "engine/assets/asset_catalog.h"
 #include "engine/base/log.h"
 #include "engine/ui/text_translator.h"
+#include "game/core/hubs/global_message_hub.h"
+#include "game/core/hubs/setting_message_hub.h"
+#include "game/save/save_records.h"
 #include "game/ui/language/string_table_file.h"
 
 namespace game {
 
 void InterfaceLanguage::Awake() {
-  if (dataFolder.empty()) dataFolder = engine::AssetCatalog::DefaultDataFolder();
+  const std::filesystem::path dataFolder = engine::AssetCatalog::DefaultDataFolder();
   const std::string label = "data/" + std::string(StringTableFile::kEnglishFile);
   StringTableFile file = StringTableFile::Load(dataFolder / StringTableFile::kEnglishFile, label);
   if (file.errorCount > 0) {
@@ -19,6 +22,11 @@ void InterfaceLanguage::Awake() {
                           label.c_str(), file.errorCount);
   }
   engine::TextTranslator::Install(std::move(file.table));
+  if (const PlayerSettingSaveData* settings = GlobalMessageHub::RequestSettingSaveData.Invoke()) {
+    Apply(settings->language);
+  }
+  m_Subscriptions.Listen(SettingMessageHub::OnLanguageChange,
+                         {this, &InterfaceLanguage::OnLanguageChange});
 }
 
 void InterfaceLanguage::OnDestroy() {
@@ -27,7 +35,7 @@ void InterfaceLanguage::OnDestroy() {
 }
 
 void InterfaceLanguage::Apply(std::string_view language) {
-  engine::TextTranslator::SetEnabled(language == kEnglish);
+  engine::TextTranslator::SetEnabled(language == PlayerSettingSaveData::kLanguageEnglish);
 }
 
 void InterfaceLanguage::OnLanguageChange(std::string_view language) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string_view>
 
 #include "engine/scene/component.h"
@@ -13,12 +12,6 @@ namespace game {
 /// game writes them (Chinese) when it goes.
 class InterfaceLanguage final : public engine::Component {
  public:
-  static constexpr std::string_view kChinese = "zh";
-  static constexpr std::string_view kEnglish = "en";
-
-  /// The folder holding `strings/en.json`; the designer data folder unless set before Awake.
-  std::filesystem::path dataFolder;
-
   void Awake() override;
   void OnDestroy() override;
 

@@ -46,9 +46,11 @@ int Index(SettingPage page) {
   return static_cast<int>(page);
 }
 
-// The chosen tab is lit in the accent colour with dark text, the rest look like buttons.
-void PaintTab(engine::Button& tab, bool chosen) {
-  auto* common = tab.GetComponent<CommonButton_MainMenu>();
+}  // namespace
+
+// The chosen one is lit in the accent colour with dark text, the rest look like buttons.
+void PaintChosen(engine::Button& button, bool chosen) {
+  auto* common = button.GetComponent<CommonButton_MainMenu>();
   if (common == nullptr) return;
   for (const auto& handle : common->imgList) {
     if (engine::Image* face = handle.Get()) face->color = chosen ? kMenuAccent : kMenuButton;
@@ -57,6 +59,8 @@ void PaintTab(engine::Button& tab, bool chosen) {
     if (engine::Text* text = handle.Get()) text->color = chosen ? kChosenLabel : kMenuText;
   }
 }
+
+namespace {
 
 bool PadDown(const char* button) {
   const engine::InputSystem* input = engine::InputSystem::Current();
@@ -183,7 +187,7 @@ void SettingPages::ShowPage(SettingPage page) {
     if (engine::RectTransform* root = pages[static_cast<std::size_t>(i)].Get()) {
       root->gameObject()->SetActive(chosen);
     }
-    if (engine::Button* tab = tabs[static_cast<std::size_t>(i)].Get()) PaintTab(*tab, chosen);
+    if (engine::Button* tab = tabs[static_cast<std::size_t>(i)].Get()) PaintChosen(*tab, chosen);
   }
 }
 

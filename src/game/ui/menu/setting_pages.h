@@ -67,4 +67,7 @@ class SettingPages final : public engine::Component {
   float m_RowPitch = 0.f;  // interface units between rows
 };
 
+/// Lights `button` as the chosen one of a row of choices (a tab, an option), or unlights it.
+void PaintChosen(engine::Button& button, bool chosen);
+
 }  // namespace game

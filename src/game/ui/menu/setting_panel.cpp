@@ -11,6 +11,7 @@
 #include "game/core/hubs/global_message_hub.h"
 #include "game/core/hubs/setting_message_hub.h"
 #include "game/save/save_records.h"
+#include "game/ui/menu/language_choice.h"
 #include "game/ui/menu/menu_widgets.h"
 #include "game/ui/menu/setting_pages.h"
 
@@ -77,6 +78,7 @@ SettingPanel* SettingPanel::Build(engine::Transform& parent, float rowHeight) {
   slider(Page::Display, "镜头晃动", "ScreenShakeSlider", p.screenShakeSlider);
   slider(Page::Display, "镜头后坐", "ViewKickSlider", p.viewKickSlider);
   toggle(Page::Display, "显示帧率", "FrameRateToggle", p.frameRateToggle);
+  LanguageChoice::Build(*view, Page::Other);
   // The 其他 page takes what belongs on no other: one line each, e.g.
   //   view->AddButtonRow(Page::Other, "触屏布局", "LayoutEditorButton", "编辑")
   // and its tab appears with its first row.
