@@ -105,7 +105,11 @@ bool StringTable::Translate(std::string_view text, std::string& out) const {
     const std::string_view translation = pattern.translation;
     for (std::size_t i = 0; i < translation.size(); ++i) {
       if (const int index = PlaceholderAt(translation, i); index >= 0) {
-        out.append(captures[static_cast<std::size_t>(index)]);
+        // A filled-in value that is itself a text of the table (a control's name) is
+        // translated too; numbers have no entry and stay.
+        const std::string_view value = captures[static_cast<std::size_t>(index)];
+        const std::string* entry = Find(value);
+        out.append(entry != nullptr ? std::string_view(*entry) : value);
         i += 2;
       } else {
         out += translation[i];

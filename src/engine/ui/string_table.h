@@ -12,7 +12,8 @@ namespace engine {
 /// Interface texts in a second language, keyed by the text exactly as the game writes it. A key
 /// holding "{0}".."{9}" is a pattern: a text it matches (each placeholder standing for a
 /// non-empty run, such as a number) comes out as the translation with the same runs put back,
-/// so a template needs one entry however the game fills it in.
+/// each translated when it is an entry itself, so a template needs one entry however the game
+/// fills it in.
 class StringTable {
  public:
   static constexpr int kMaxPlaceholders = 10;  // "{0}".."{9}"

@@ -25,6 +25,8 @@ StringTable SmallTable() {
   table.Add("已破解<color=#33FFDD>{0}/{1}</color>个目标", "<color=#33FFDD>{1}</color> left of {0}");
   table.Add("<color=#FF5858>破解中断</color>", "<color=#FF5858>Hack interrupted</color>");
   table.Add("{0}秒后可获得奖励", "Reward in {0} s");
+  table.Add("已选：{0}", "Selected: {0}");
+  table.Add("开火", "Fire");
   return table;
 }
 
@@ -40,6 +42,8 @@ TEST(StringTable, TranslatesEntriesAndFilledTemplates) {
       {"解锁需1500硬币", "Costs 1500 coins to unlock"},
       {"已破解<color=#33FFDD>3/4</color>个目标", "<color=#33FFDD>4</color> left of 3"},
       {"15秒后可获得奖励", "Reward in 15 s"},
+      {"已选：开火", "Selected: Fire"},  // a filled-in text is translated too
+      {"已选：未知", "Selected: 未知"},
       {"解锁需硬币", ""},    // a placeholder stands for something
       {"解锁需5硬币!", ""},  // the whole text must match
       {"确认离开", ""},      // a longer text is another text

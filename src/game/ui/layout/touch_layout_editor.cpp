@@ -147,8 +147,10 @@ void TouchLayoutEditor::Select(int index) {
   }
   m_Selected = index;
   if (index >= 0) {
-    m_Status = std::string("已选：") +
-               DisplayName(m_Edited.controls[static_cast<std::size_t>(index)].name);
+    // A whole template, so the other language can put the name where it belongs.
+    m_Status = "已选：{0}";
+    m_Status.replace(m_Status.find("{0}"), 3,
+                     DisplayName(m_Edited.controls[static_cast<std::size_t>(index)].name));
   }
   ShowSelection();
 }

@@ -19,6 +19,7 @@
 #include "game/core/hub_subscriptions.h"
 #include "game/core/hubs/global_message_hub.h"
 #include "game/save/save_records.h"
+#include "game/ui/menu/menu_widgets.h"
 #include "game/ui/menu/setting_pages.h"
 #include "support/ui_taps.h"
 
@@ -103,10 +104,19 @@ TEST_F(SettingPanelTest, ControlsOnAHiddenPageStillShowTheSavedRecord) {
 }
 
 TEST_F(SettingPanelTest, APageGetsItsTabWithItsFirstRowAndTheTabsStayCentred) {
+  // Every page of the panel has rows by now, so bare pages of the same size stand in for it.
+  const glm::vec2 size = m_Panel->GetComponent<engine::RectTransform>()->sizeDelta();
+  engine::Transform& canvas = *m_Panel->transform()->parent();
+  engine::GameObject::Destroy(m_Panel->gameObject());
+  m_Engine->Tick();
+  engine::RectTransform* rect =
+      game::MenuRect("SettingPanel", canvas, glm::vec2(0.5f), {0.f, 0.f}, size);
+  game::SettingPages& pages = *game::SettingPages::Build(*rect);
+  pages.AddToggleRow(game::SettingPage::Sound, "声音", "AudioToggle");
   EXPECT_EQ(engine::GameObject::Find("SettingTab_Other"), nullptr) << "nothing on it yet";
   int pressed = 0;
   engine::Button* button =
-      Pages().AddButtonRow(game::SettingPage::Other, "触屏布局", "LayoutEditorButton", "编辑");
+      pages.AddButtonRow(game::SettingPage::Other, "触屏布局", "LayoutEditorButton", "编辑");
   ASSERT_NE(button, nullptr);
   button->onClick.AddListener([&pressed] { ++pressed; });
   ASSERT_NE(engine::GameObject::Find("SettingTab_Other"), nullptr);
