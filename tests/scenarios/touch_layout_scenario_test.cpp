@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "game/ui/menu/menu_focus_navigator.h"
 #include "game/raid/player_controls_layout.h"
@@ -189,6 +190,21 @@ TEST_F(TouchLayoutScenario, TheEditorShowsTheLevelFromWhereThePlayerEntersAndGiv
   EXPECT_TRUE(menu->enabled());
   EXPECT_EQ(engine::RenderSettings::Current().clearColor, lookBefore.clearColor);
   EXPECT_EQ(engine::RenderSettings::Current().fog, lookBefore.fog);
+}
+
+TEST_F(TouchLayoutScenario, WithoutItsLevelTheEditorPaintsAStandInForTheStill) {
+  testing_support::LogCapture log;
+  game::RaidStill::Configure(m_Saves / "no_such_level.json", 1.6f);
+  OpenEditor();
+  ASSERT_NE(TouchLayoutEditor::Current(), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("RaidStill"), nullptr);
+  const auto* backdrop =
+      engine::GameObject::Find("LayoutBackdrop")->GetComponent<engine::Image>();
+  EXPECT_EQ(backdrop->color.a, 1.f) << "an opaque painting, not a window onto the 3-D view";
+  EXPECT_NE(FindPath("LayoutBackdrop/Ground"), nullptr);
+  // The controls work as over the still.
+  Drag(kReload, kReload + glm::vec2(-400.f, 300.f));
+  EXPECT_GT(glm::distance(CentreOf("Layout_ReloadButton"), kReload), 100.f);
 }
 
 TEST_F(TouchLayoutScenario, ResetBringsBackTheShippedLayoutAndCancelKeepsTheSavedOne) {
