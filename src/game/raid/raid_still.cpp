@@ -63,10 +63,11 @@ void RaidStill::Configure(const std::filesystem::path& levelFile, float eyeHeigh
 engine::GameObject* RaidStill::Build() {
   const StillSource& source = Source();
   if (source.levelFile.empty()) return nullptr;
+  // Named as the data folder's other files are: "data/levels/level_01.json".
+  const std::string label = "data/" + source.levelFile.parent_path().filename().string() + "/" +
+                            source.levelFile.filename().string();
   engine::JsonDocument document;
-  if (!document.Load(source.levelFile, "data/" + source.levelFile.filename().string())) {
-    return nullptr;
-  }
+  if (!document.Load(source.levelFile, label)) return nullptr;
   engine::GameObject* root = engine::GameObject::Create("RaidStill");
   int budget = kMaxObjects;
   engine::Transform* entryPoint = nullptr;
@@ -75,8 +76,7 @@ engine::GameObject* RaidStill::Build() {
     if (!(whole = Copy(entry, *root->transform(), budget, entryPoint))) break;
   }
   if (!whole || entryPoint == nullptr) {
-    engine::Log::Errorf("RaidStill: %s: %s; no still of the raid",
-                        source.levelFile.filename().c_str(),
+    engine::Log::Errorf("%s: %s; no still of the raid", label.c_str(),
                         whole ? "no place where the player enters" : "too many objects");
     engine::GameObject::Destroy(root);
     return nullptr;
