@@ -98,13 +98,4 @@ engine::GameObject* RaidStill::Build() {
   return root;
 }
 
-void RaidStill::Start() {
-  m_LookBefore = engine::RenderSettings::Current();
-  engine::RenderSettings::Current() = engine::RenderSettings{};
-}
-
-void RaidStill::OnDestroy() {
-  if (m_LookBefore) engine::RenderSettings::Current() = *m_LookBefore;
-}
-
 }  // namespace game

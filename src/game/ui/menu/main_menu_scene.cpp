@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/assets/prefab_registry.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/button.h"
@@ -254,6 +256,21 @@ void BuildGunSmithPage(Transform& pages) {
   gunSmith->uiView = Handle<BaseUIView>::From(page.view);
 }
 
+// The touch layout editor over the menu. What the menu does with keys and what it draws rests
+// meanwhile: its focus and page keys, so no key reaches it; its canvas and the showcase's studio,
+// so the raid's still shows beneath the editor in the raid's own light.
+void OpenTouchLayoutEditor(GameObject& menu) {
+  GunShowCase_mainMenu* showcase = nullptr;
+  std::vector<GameObject*> roots;
+  if (engine::Scene* scene = menu.scene()) scene->GetRootGameObjects(roots);
+  for (GameObject* root : roots) {
+    if (showcase == nullptr) showcase = root->GetComponent<GunShowCase_mainMenu>();
+  }
+  TouchLayoutEditor::Open({menu.GetComponent<MenuFocusNavigator>(),
+                           menu.GetComponentInChildren<SettingPages>(true),
+                           menu.GetComponent<engine::Canvas>(), showcase});
+}
+
 void BuildSettingPage(Transform& pages) {
   const Page page = BuildPage("Page_Setting", pages, ContentTabE::Setting);
   SettingPanel* settings = SettingPanel::Build(*page.content, kSettingRowHeight);
@@ -264,13 +281,10 @@ void BuildSettingPage(Transform& pages) {
   if (SettingPages* view = settings->pageView.Get()) {
     engine::Button* edit =
         view->AddButtonRow(SettingPage::Other, "触屏布局", "LayoutEditorButton", "编辑");
-    edit->onClick.AddListener([button = Handle<engine::Button>::From(edit),
-                               pages = Handle<SettingPages>::From(view)] {
-      if (engine::Button* b = button.Get()) {
-        // The menu's canvas rests too, so the raid's still shows beneath the editor.
-        TouchLayoutEditor::Open({b->GetComponentInParent<MenuFocusNavigator>(), pages.Get(),
-                                 b->GetComponentInParent<engine::Canvas>()});
-      }
+    edit->onClick.AddListener([button = Handle<engine::Button>::From(edit)] {
+      engine::Button* b = button.Get();
+      engine::Canvas* menu = b != nullptr ? b->GetComponentInParent<engine::Canvas>() : nullptr;
+      if (menu != nullptr) OpenTouchLayoutEditor(*menu->gameObject());
     });
   }
 }
@@ -398,8 +412,7 @@ void MainMenuScene::Register(engine::PrefabRegistry& prefabs) {
                                        StoragePageSettings::Read(params));
     // For looking at the editor on any screen shape: a replay would fix the window to 16:9.
     if (built && params.GetBool("openLayoutEditor", false)) {
-      TouchLayoutEditor::Open(
-          {root.GetComponent<MenuFocusNavigator>(), root.GetComponent<engine::Canvas>()});
+      OpenTouchLayoutEditor(root);
     }
     return built;
   });
