@@ -121,3 +121,23 @@ for size in 1280x720 1024x768 2520x1080; do
     echo "$png"
   done
 done
+# Each page of the settings panel, opened by a tap on its tab (reference units, bottom-left
+# origin; five tabs centred along the panel's top), and the frame-rate counter the 画面 page
+# turns on, in the corner at each size. The points follow the panel's layout; move them with it.
+sed -i -E "s/\"defaultActiveTab\": \"[A-Za-z]+\"/\"defaultActiveTab\": \"Setting\"/; \
+s/\"openLayoutEditor\": true,//" "$scratch/data/scenes/main_menu.json"
+for tab in Sensitivity:734 Control:960 Display:1186 Other:1412; do
+  tap 100 "${tab##*:}" 756 >"$scratch/${tab%%:*}.jsonl"
+  replay_shot Setting "${tab%%:*}" 130
+done
+for size in 1280x720 1024x768 2520x1080; do
+  rm -rf "$scratch/profile"
+  mkdir -p "$scratch/profile"
+  printf '%s' '{"showFrameRate":true}' >"$scratch/profile/playerSettingSaveData.json"
+  png="$out/menu_frame_rate_$size.png"
+  xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
+    --data-dir "$scratch/profile" --skip-opening --window-size "$size" --frames 120 \
+    --screenshot "$png" >"$scratch/run.log" 2>&1 ||
+    { echo "menu_screenshots: the frame-rate counter at $size failed:" >&2; cat "$scratch/run.log" >&2; exit 1; }
+  echo "$png"
+done
