@@ -31,24 +31,33 @@ bool HasChinese(std::string_view text) {
 
 class LanguageScenario : public MenuScenario {
  protected:
-  /// What every label of every loaded scene shows, shown or hidden, sorted.
-  std::vector<std::string> AllTexts() const {
-    std::vector<std::string> texts;
+  /// Every label of every loaded scene, shown or (with `hidden`) not.
+  std::vector<engine::Text*> Labels(bool hidden) const {
+    std::vector<engine::Text*> labels;
     engine::SceneManager& scenes = m_Engine->sceneManager();
     std::vector<engine::GameObject*> roots;
-    std::vector<engine::Text*> labels;
     for (int i = 0; i < scenes.sceneCount(); ++i) {
       scenes.GetSceneAt(i)->GetRootGameObjects(roots);
-      for (engine::GameObject* root : roots) {
-        labels.clear();
-        root->GetComponentsInChildren<engine::Text>(labels, true);
-        for (engine::Text* label : labels) {
-          if (!label->text().empty()) texts.push_back(label->text());
-        }
-      }
+      for (engine::GameObject* root : roots) root->GetComponentsInChildren(labels, hidden);
+    }
+    return labels;
+  }
+  /// What every label shows, shown or hidden, sorted.
+  std::vector<std::string> AllTexts() const {
+    std::vector<std::string> texts;
+    for (engine::Text* label : Labels(true)) {
+      if (!label->text().empty()) texts.push_back(label->text());
     }
     std::sort(texts.begin(), texts.end());
     return texts;
+  }
+  /// Shown translations too big for their boxes even drawn at the smallest size.
+  std::vector<std::string> SpillingTexts() const {
+    std::vector<std::string> spilling;
+    for (engine::Text* label : Labels(false)) {
+      if (label->translationSpills()) spilling.push_back(label->text());
+    }
+    return spilling;
   }
   /// Labels still in Chinese, but for the language row's own name.
   std::vector<std::string> ChineseTexts() const {
@@ -85,6 +94,7 @@ TEST_F(LanguageScenario, EnglishReachesEveryTextOfTheMenuAndTheRaidAndChineseCom
     OpenTab(tab);
     const std::vector<std::string> left = ChineseTexts();
     EXPECT_TRUE(left.empty()) << left.size() << " Chinese text(s), the first: " << left.front();
+    EXPECT_TRUE(SpillingTexts().empty()) << "too big for its box: " << SpillingTexts().front();
   }
   OpenTab("Tab_Map");
   EXPECT_TRUE(Shows(AllTexts(), "Abandoned Factory"));
@@ -109,6 +119,7 @@ TEST_F(LanguageScenario, EnglishReachesEveryTextOfTheMenuAndTheRaidAndChineseCom
   EXPECT_TRUE(Shows(AllTexts(), "Objective"));
   const std::vector<std::string> raid = ChineseTexts();
   EXPECT_TRUE(raid.empty()) << raid.size() << " Chinese text(s), the first: " << raid.front();
+  EXPECT_TRUE(SpillingTexts().empty()) << "too big for its box: " << SpillingTexts().front();
   Key("Escape");
   Tick(30);
   EXPECT_TRUE(Shows(AllTexts(), "Paused"));

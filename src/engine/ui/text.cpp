@@ -74,15 +74,15 @@ const TextLayout& Text::layout() {
 void Text::BuildLayout(const Rect& area) {
   m_Settings.color = glm::vec4(1.f);
   m_FitScale = 1.f;
+  m_Spills = false;
   const IFontMetrics& metrics = FontMetrics::Current();
   m_Layout.Build(m_Text, area, m_Settings, metrics);
   if (!m_Translated || !(area.width() > 0.f) || !(area.height() > 0.f)) return;
   // A translation may run longer than the words the rectangle was made for. It may take as much
   // room as the rectangle or the original text, whichever is bigger, so a label that already
   // spilled over by design does not shrink for it.
-  TextLayout original;
-  original.Build(m_Source, area, m_Settings, metrics);
-  const glm::vec2 room = glm::max(area.size(), original.contentSize());
+  m_SourceLayout.Build(m_Source, area, m_Settings, metrics);
+  const glm::vec2 room = glm::max(area.size(), m_SourceLayout.contentSize());
   constexpr float kSlack = 0.5f;  // interface units of rounding
   auto fits = [&] {
     const glm::vec2 size = m_Layout.contentSize();
@@ -94,6 +94,7 @@ void Text::BuildLayout(const Rect& area) {
     m_Settings.fontSize = fontSize * m_FitScale;
     m_Layout.Build(m_Text, area, m_Settings, metrics);
   }
+  m_Spills = !fits();
   m_Settings.fontSize = fontSize;
 }
 

@@ -39,6 +39,8 @@ class Text final : public Graphic {
   glm::vec2 preferredSize() { return layout().contentSize(); }
   /// The share of the font size a too big translation is drawn at (1 when it fits).
   float fitScale() { return layout(), m_FitScale; }
+  /// Whether the translation is too big for its room even at the smallest scale, and spills.
+  bool translationSpills() { return layout(), m_Spills; }
 
  private:
   static constexpr float kMinFitScale = 0.6f;  // smaller than this is not legible on a phone
@@ -52,8 +54,10 @@ class Text final : public Graphic {
   mutable bool m_Translated = false;
   mutable unsigned m_LanguageVersion = 0;
   float m_FitScale = 1.f;
+  bool m_Spills = false;
   TextLayoutSettings m_Settings;
   TextLayout m_Layout;
+  TextLayout m_SourceLayout;  // the given text's, the room a translation may take
   mutable bool m_Dirty = true;
   unsigned m_RectRevision = 0;
   unsigned m_MetricsVersion = 0;

@@ -133,8 +133,11 @@ TEST_F(Translated, ATranslationTooWideForItsBoxIsDrawnSmallerAndTheChineseIsNot)
   engine::Text* tiny = MakeLabel({20.f, 60.f}, 40.f, false);
   tiny->SetText("确认");
   EXPECT_NEAR(tiny->fitScale(), 0.6f, 1e-4f);
+  EXPECT_TRUE(tiny->translationSpills());
+  EXPECT_FALSE(label->translationSpills());
   TextTranslator::SetEnabled(false);
   EXPECT_FLOAT_EQ(tiny->fitScale(), 1.f);
+  EXPECT_FALSE(tiny->translationSpills());
 }
 
 TEST_F(Translated, ARevealTypesTheTranslationAndLeavesTheLabelFollowingTheLanguage) {
