@@ -84,12 +84,6 @@ tap 60 259 425 >"$scratch/showcase.jsonl"
 drag 100 800 465 160 10 >>"$scratch/showcase.jsonl"
 { tap 60 259 425; tap 100 1594 332; } >"$scratch/refused.jsonl"
 for shot in showcase:170 refused:130; do replay_shot GunSmith "${shot%%:*}" "${shot##*:}"; done
-# The settings' last page, with the language row: its tab tapped. The point follows the tabs'
-# layout (five tabs); move it with them.
-sed -i -E "s/\"defaultActiveTab\": \"[A-Za-z]+\"/\"defaultActiveTab\": \"Setting\"/" \
-  "$scratch/data/scenes/main_menu.json"
-tap 60 1412 754 >"$scratch/other.jsonl"
-replay_shot Setting other 100
 # The touch layout editor over the menu, on a profile whose layout moved and enlarged the
 # reload button and flipped for the left hand; then a raid started on that profile, which
 # must show the same layout.
@@ -133,8 +127,9 @@ done
 for size in 1280x720 1024x768 2520x1080; do
   rm -rf "$scratch/profile"
   mkdir -p "$scratch/profile"
-  printf '%s' '{"showFrameRate":true}' >"$scratch/profile/playerSettingSaveData.json"
-  png="$out/menu_frame_rate_$size.png"
+  printf '{"showFrameRate":true%s}' "${lang:+,\"language\":\"$lang\"}" \
+    >"$scratch/profile/playerSettingSaveData.json"
+  png="$out/menu_frame_rate_$size$suffix.png"
   xvfb-run -a -s "-screen 0 2600x1500x24" "$build/src/app/exfil" --game-data "$scratch/data" \
     --data-dir "$scratch/profile" --skip-opening --window-size "$size" --frames 120 \
     --screenshot "$png" >"$scratch/run.log" 2>&1 ||
