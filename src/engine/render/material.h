@@ -30,6 +30,7 @@ inline constexpr auto kProceduralTextureNames = std::to_array<EnumName<Procedura
     {ProceduralTexture::Planks, "planks"},
 });
 static_assert(RunsFromZero(kProceduralTextureNames));
+inline constexpr int kProceduralTextureCount = static_cast<int>(kProceduralTextureNames.size());
 
 /// The pattern a model file names; nullopt for any other text.
 constexpr std::optional<ProceduralTexture> ProceduralTextureFromName(std::string_view name) {

@@ -57,7 +57,7 @@ void Renderer::SetRenderScale(float scale) {
 
 void Renderer::Render(int width, int height) {
   m_Stats = {};
-  if (m_Gpu->lit == 0 || width <= 0 || height <= 0) return;
+  if (!m_Gpu->Ready() || width <= 0 || height <= 0) return;
   RendererGpu& g = *m_Gpu;
   const RenderSettings& settings = RenderSettings::Current();
   // The interface is gathered first: its world layers are drawn inside the scene's depth.

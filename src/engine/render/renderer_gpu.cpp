@@ -2,6 +2,7 @@
 #include "engine/base/log.h"
 
 #include <cstddef>
+#include <string>
 
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl_helpers.h"
@@ -90,10 +91,20 @@ void BuildUiBuffers(RendererGpu& g) {
 bool RendererGpu::LinkPrograms() {
   namespace src = shader_sources;
   const char* header = src::Header(CurrentDialect());
-  lit = LinkProgram(header, src::kLitVertex, src::kLitFragment, "lit");
+  bool linked = true;
+  for (size_t tier = 0; tier < kPointLightTiers.size(); ++tier) {
+    for (int pattern = 0; pattern < kProceduralTextureCount; ++pattern) {
+      const std::string variant = std::string(header) + "#define PATTERN " +
+                                  std::to_string(pattern) + "\n#define POINT_LIGHTS " +
+                                  std::to_string(kPointLightTiers[tier]) + "\n";
+      GLuint& program = lit[LitSlot(static_cast<ProceduralTexture>(pattern), tier)];
+      program = LinkProgram(variant.c_str(), src::kLitVertex, src::kLitFragment, "lit");
+      linked = linked && program != 0;
+    }
+  }
   particle = LinkProgram(header, src::kParticleVertex, src::kParticleFragment, "particle");
   ui = LinkProgram(header, src::kUiVertex, src::kUiFragment, "interface");
-  return lit != 0 && particle != 0 && ui != 0;
+  return linked && particle != 0 && ui != 0;
 }
 
 void RendererGpu::BuildBuffers() {
@@ -152,11 +163,13 @@ bool RendererGpu::EnsureSceneTarget(int width, int height) {
 }
 
 bool RendererGpu::HoldsObjects() const {
-  return lit != 0 || particle != 0 || ui != 0 || whiteTexture != 0;
+  for (GLuint program : lit)
+    if (program != 0) return true;
+  return particle != 0 || ui != 0 || whiteTexture != 0;
 }
 
 void RendererGpu::Release() {
-  glDeleteProgram(lit);
+  for (GLuint program : lit) glDeleteProgram(program);
   glDeleteProgram(particle);
   glDeleteProgram(ui);
   for (Mesh& mesh : meshes) {

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/material.h"
 #include "engine/render/primitive_mesh.h"
 
 namespace engine {
@@ -46,7 +47,19 @@ struct RendererGpu {
     const Light* light;
   };
 
-  GLuint lit = 0, particle = 0, ui = 0;
+  /// How many point lights a lit program is built for. A frame uses the smallest that holds
+  /// its lights, the slots left over dark: a fixed count lets the shader compiler unroll the
+  /// loop, where a count read at run time costs a software rasteriser dearly on every pixel
+  /// even when it is zero.
+  static constexpr std::array<int, 4> kPointLightTiers{0, 2, 4, 8};
+  static constexpr int kLitVariantCount =
+      kProceduralTextureCount * static_cast<int>(kPointLightTiers.size());
+  /// The lit program for each pattern and light tier (see LitSlot).
+  std::array<GLuint, kLitVariantCount> lit{};
+  static constexpr size_t LitSlot(ProceduralTexture pattern, size_t tier) {
+    return tier * kProceduralTextureCount + static_cast<size_t>(pattern);
+  }
+  GLuint particle = 0, ui = 0;
   std::array<Mesh, kPrimitiveKindCount> meshes{};
   GLuint instanceBuffer = 0;
   GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -56,10 +69,15 @@ struct RendererGpu {
   bool haveCamera = false;            // this frame's scene had a camera
   glm::mat4 viewProjection{1.f};      // of this frame's camera
 
-  std::array<std::vector<MeshInstance>, kPrimitiveKindCount> instances;
+  /// This frame's opaque instances, one list per mesh and pattern (see BatchSlot).
+  static constexpr int kBatchCount = kPrimitiveKindCount * kProceduralTextureCount;
+  static constexpr size_t BatchSlot(PrimitiveKind kind, ProceduralTexture pattern) {
+    return static_cast<size_t>(pattern) * kPrimitiveKindCount + static_cast<size_t>(kind);
+  }
+  std::array<std::vector<MeshInstance>, kBatchCount> instances;
   /// Squared distance from the eye of each instance above, in the same order, for drawing
-  /// near to far; `sorted` is where a kind's list is rebuilt in that order.
-  std::array<std::vector<float>, kPrimitiveKindCount> instanceDepths;
+  /// near to far; `sorted` is where a list is rebuilt in that order.
+  std::array<std::vector<float>, kBatchCount> instanceDepths;
   std::vector<std::uint32_t> drawOrder;
   std::vector<MeshInstance> sorted;
   std::vector<ParticleInstance> additive, alpha;
@@ -83,6 +101,8 @@ struct RendererGpu {
   int sceneWidth = 0, sceneHeight = 0;
   bool sceneTargetRefused = false;
 
+  /// Whether every program linked, so frames can be drawn.
+  bool Ready() const { return lit.back() != 0 && particle != 0 && ui != 0; }
   /// Whether anything is left for Release to free.
   bool HoldsObjects() const;
   /// Deletes every GL object and returns to the state before LinkPrograms.

@@ -7,7 +7,7 @@
 namespace engine {
 
 bool Renderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
-  if (m_Gpu->lit == 0 || width <= 0 || height <= 0) return false;
+  if (!m_Gpu->Ready() || width <= 0 || height <= 0) return false;
   // An error left over from drawing would otherwise be taken for a failed read.
   while (glGetError() != GL_NO_ERROR) {
   }

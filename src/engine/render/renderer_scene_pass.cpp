@@ -38,12 +38,21 @@ struct SceneView {
   const RenderSettings& settings;
 };
 
+template <typename T>
+constexpr std::array<T, Renderer::kMaxPointLights> Filled(const T& value) {
+  std::array<T, Renderer::kMaxPointLights> all;
+  all.fill(value);
+  return all;
+}
+
 // The sun and the point lights nearest the camera, in the shape the lit program takes them.
 struct SceneLights {
   glm::vec3 sunDirection{0.f, -1.f, 0.f};
   glm::vec3 sunColor{0.f};
   int pointCount = 0;
-  std::array<glm::vec4, Renderer::kMaxPointLights> pointPositionRange{};
+  // Unused slots: black, with a range of a metre so the falloff stays finite.
+  std::array<glm::vec4, Renderer::kMaxPointLights> pointPositionRange =
+      Filled(glm::vec4(0, 0, 0, 1));
   std::array<glm::vec3, Renderer::kMaxPointLights> pointColor{};
 };
 
@@ -77,7 +86,16 @@ float CullDistance(const SceneView& view) {
   return fogHidesAll ? std::max(look.fogEnd, look.fogStart) : INFINITY;
 }
 
-// Files every primitive in view under its mesh, so each mesh is one instanced draw.
+// The pattern program a surface is drawn with: one at no strength is plain colour, and that
+// program is the cheapest.
+ProceduralTexture ShadedPattern(const Material& material) {
+  const auto pattern = static_cast<int>(material.texture);
+  if (material.textureStrength <= 0.f || pattern < 0 || pattern >= kProceduralTextureCount)
+    return ProceduralTexture::None;
+  return material.texture;
+}
+
+// Files every primitive in view under its mesh and pattern, so each pair is one instanced draw.
 void GatherVisibleMeshes(RendererGpu& g, const SceneView& view, RenderStats& stats) {
   for (auto& list : g.instances) list.clear();
   for (auto& list : g.instanceDepths) list.clear();
@@ -96,7 +114,7 @@ void GatherVisibleMeshes(RendererGpu& g, const SceneView& view, RenderStats& sta
       ++stats.culled;
       return;
     }
-    const auto slot = static_cast<size_t>(kind);
+    const size_t slot = RendererGpu::BatchSlot(kind, ShadedPattern(material));
     g.instances[slot].push_back(MakeInstance(model, material));
     g.instanceDepths[slot].push_back(depthSquared);
   };
@@ -161,7 +179,18 @@ SceneLights GatherLights(RendererGpu& g, const glm::vec3& eye) {
   return lights;
 }
 
-void UseLitProgram(GLuint program, const SceneView& view, const SceneLights& lights) {
+static_assert(RendererGpu::kPointLightTiers.back() == Renderer::kMaxPointLights);
+
+// The smallest light tier that holds `pointCount` lights.
+size_t LightTier(int pointCount) {
+  size_t tier = 0;
+  while (RendererGpu::kPointLightTiers[tier] < pointCount) ++tier;
+  return tier;
+}
+
+// `slots` is the point lights the program was built for; those past the frame's count are
+// left dark and out of reach (GatherLights fills them so).
+void UseLitProgram(GLuint program, const SceneView& view, const SceneLights& lights, int slots) {
   auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
   glUseProgram(program);
   glUniformMatrix4fv(at("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
@@ -169,15 +198,30 @@ void UseLitProgram(GLuint program, const SceneView& view, const SceneLights& lig
   glUniform3fv(at("uAmbient"), 1, glm::value_ptr(view.settings.ambient));
   glUniform3fv(at("uSunDirection"), 1, glm::value_ptr(lights.sunDirection));
   glUniform3fv(at("uSunColor"), 1, glm::value_ptr(lights.sunColor));
-  glUniform1i(at("uPointCount"), lights.pointCount);
-  glUniform4fv(at("uPointPositionRange"), Renderer::kMaxPointLights,
-               glm::value_ptr(lights.pointPositionRange[0]));
-  glUniform3fv(at("uPointColor"), Renderer::kMaxPointLights, glm::value_ptr(lights.pointColor[0]));
+  if (slots > 0) {
+    glUniform4fv(at("uPointPositionRange"), slots, glm::value_ptr(lights.pointPositionRange[0]));
+    glUniform3fv(at("uPointColor"), slots, glm::value_ptr(lights.pointColor[0]));
+  }
   glUniform3fv(at("uFog"), 1, glm::value_ptr(view.fog));
   glUniform3fv(at("uFogColor"), 1, glm::value_ptr(view.settings.fogColor));
 }
 
-// Opaque primitives, depth tested and written, back faces culled; no shadows.
+// One instanced draw of a batch's list.
+void DrawBatch(RendererGpu& g, PrimitiveKind kind, const std::vector<MeshInstance>& list,
+               RenderStats& stats) {
+  const RendererGpu::Mesh& mesh = g.meshes[static_cast<size_t>(kind)];
+  // Orphan the buffer each draw so the driver never stalls on the previous list's data.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(MeshInstance)),
+               list.data(), GL_STREAM_DRAW);
+  glBindVertexArray(mesh.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(list.size()));
+  ++stats.drawCalls;
+  stats.triangles += mesh.indexCount / 3 * static_cast<int>(list.size());
+}
+
+// Opaque primitives, depth tested and written, back faces culled; no shadows. A depth-only
+// pass first was tried and costs more on a software rasteriser than the overdraw it saves.
 void DrawLitMeshes(RendererGpu& g, const SceneView& view, const SceneLights& lights,
                    RenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
@@ -189,21 +233,23 @@ void DrawLitMeshes(RendererGpu& g, const SceneView& view, const SceneLights& lig
   // Meshes wind counter-clockwise about their normals in the left-handed world, which shows
   // on screen as clockwise.
   glFrontFace(GL_CW);
-  UseLitProgram(g.lit, view, lights);
   glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
-  for (int k = 0; k < kPrimitiveKindCount; ++k) {
-    const auto& list = g.instances[static_cast<size_t>(k)];
-    if (list.empty()) continue;
-    const RendererGpu::Mesh& mesh = g.meshes[static_cast<size_t>(k)];
-    // Orphan the buffer each draw so the driver never stalls on the previous kind's data.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(MeshInstance)),
-                 list.data(), GL_STREAM_DRAW);
-    glBindVertexArray(mesh.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(list.size()));
-    ++stats.drawCalls;
-    stats.meshInstances += static_cast<int>(list.size());
-    stats.triangles += mesh.indexCount / 3 * static_cast<int>(list.size());
+  const size_t tier = LightTier(lights.pointCount);
+  for (int p = 0; p < kProceduralTextureCount; ++p) {
+    bool programInUse = false;
+    for (int k = 0; k < kPrimitiveKindCount; ++k) {
+      const auto kind = static_cast<PrimitiveKind>(k);
+      const auto& list =
+          g.instances[RendererGpu::BatchSlot(kind, static_cast<ProceduralTexture>(p))];
+      if (list.empty()) continue;
+      if (!programInUse) {
+        UseLitProgram(g.lit[RendererGpu::LitSlot(static_cast<ProceduralTexture>(p), tier)], view,
+                      lights, RendererGpu::kPointLightTiers[tier]);
+        programInUse = true;
+      }
+      DrawBatch(g, kind, list, stats);
+      stats.meshInstances += static_cast<int>(list.size());
+    }
   }
 }
 

@@ -53,9 +53,10 @@ uniform vec3 uCamera;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[8];
-uniform vec3 uPointColor[8];
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPositionRange[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 oColor;
@@ -74,36 +75,46 @@ float Noise(vec3 p) {
              mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
                  mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
-float Pattern(int kind, vec3 p, vec3 n) {
+// One program per pattern (PATTERN and POINT_LIGHTS are defined in front of this body): a
+// software rasteriser runs both sides of every branch, so a shader holding every pattern would
+// pay for all of them on every pixel.
+#if PATTERN != 0
+float Pattern(vec3 p, vec3 n) {
   // Nudge off the surface so faces exactly on a cell boundary do not flicker.
   p = p / max(vTexture.x, 0.001) - n * 0.01;
-  if (kind == 1) {
-    vec3 c = floor(p);
-    return mod(c.x + c.y + c.z, 2.0) < 0.5 ? 1.0 : 0.55;
-  }
-  if (kind == 2) return fract((p.x + p.y + p.z) * 0.5) < 0.5 ? 1.0 : 0.2;
-  if (kind == 3) return 0.55 + 0.3 * Noise(p * 4.0) + 0.15 * Noise(p * 16.0);
-  if (kind == 4) {
-    float board = fract(p.y);
-    float seam = smoothstep(0.0, 0.06, board) * smoothstep(1.0, 0.94, board);
-    return (0.6 + 0.4 * seam) * (0.85 + 0.15 * Noise(vec3(p.x * 6.0, floor(p.y), p.z * 6.0)));
-  }
-  return 1.0;
+#if PATTERN == 1
+  vec3 c = floor(p);
+  return mod(c.x + c.y + c.z, 2.0) < 0.5 ? 1.0 : 0.55;
+#elif PATTERN == 2
+  return fract((p.x + p.y + p.z) * 0.5) < 0.5 ? 1.0 : 0.2;
+#elif PATTERN == 3
+  return 0.55 + 0.3 * Noise(p * 4.0) + 0.15 * Noise(p * 16.0);
+#else
+  float board = fract(p.y);
+  float seam = smoothstep(0.0, 0.06, board) * smoothstep(1.0, 0.94, board);
+  return (0.6 + 0.4 * seam) * (0.85 + 0.15 * Noise(vec3(p.x * 6.0, floor(p.y), p.z * 6.0)));
+#endif
 }
+#endif
 void main() {
   vec3 n = normalize(vNormal);
-  int kind = int(vEmissive.w + 0.5);
-  float pattern = kind == 0 ? 1.0 : mix(1.0, Pattern(kind, vWorld, n), vTexture.y);
+#if PATTERN != 0
+  float pattern = mix(1.0, Pattern(vWorld, n), vTexture.y);
+#else
+  float pattern = 1.0;
+#endif
   vec3 base = vColor.rgb * pattern;
   // Sky above, ground bounce below: greybox faces stay readable in shade.
   vec3 light = uAmbient * (0.85 + 0.15 * n.y);
   light += uSunColor * max(dot(n, -uSunDirection), 0.0);
-  for (int i = 0; i < uPointCount; ++i) {
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 toLight = uPointPositionRange[i].xyz - vWorld;
     float d = length(toLight);
     float fall = clamp(1.0 - d / uPointPositionRange[i].w, 0.0, 1.0);
     light += uPointColor[i] * fall * fall * max(dot(n, toLight / max(d, 1e-4)), 0.0);
   }
+#endif
   vec3 color = base * light + vEmissive.rgb;
   float fog = uFog.z > 0.5 ? clamp((distance(uCamera, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
   oColor = vec4(mix(color, uFogColor, fog), 1.0);

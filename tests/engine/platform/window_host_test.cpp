@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "engine/base/time.h"
 #include "engine/loop/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -43,22 +45,26 @@ engine::WindowSettings Settings(bool gles) {
   return settings;
 }
 
-// Both the desktop context and the phone's ES one draw every frame of the game.
-class WindowHostContext : public testing::TestWithParam<bool> {};
-
-// Runs only where a display exists (for example under xvfb-run): opens the real window,
-// renders and reads the picture back.
-TEST_P(WindowHostContext, RendersTheSceneTheRightWayRoundAndSavesIt) {
-  if (!engine::WindowHost::DisplayNamed()) GTEST_SKIP() << "no display";
-  testing_support::LogCapture quiet;
-  engine::Engine engine;
-  engine::WindowHost host(engine);
-  if (!host.Open(Settings(GetParam()))) {
-    // A machine may lack the context; shaders that fail to build on it are ours to fix.
-    ASSERT_FALSE(ShadersFailed(host)) << host.error();
-    GTEST_SKIP() << host.error();
+// Both the desktop context and the phone's ES one draw every frame of the game. Runs only
+// where a display exists (for example under xvfb-run), in a real window.
+class WindowHostContext : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!engine::WindowHost::DisplayNamed()) GTEST_SKIP() << "no display";
+    if (!host.Open(Settings(GetParam()))) {
+      // A machine may lack the context; shaders that fail to build on it are ours to fix.
+      ASSERT_FALSE(ShadersFailed(host)) << host.error();
+      GTEST_SKIP() << host.error();
+    }
   }
 
+  testing_support::LogCapture quiet;
+  engine::Engine engine;
+  engine::WindowHost host{engine};
+};
+
+// Renders and reads the picture back.
+TEST_P(WindowHostContext, RendersTheSceneTheRightWayRoundAndSavesIt) {
   engine::RenderSettings& look = engine::RenderSettings::Current();
   look = engine::RenderSettings{};
   look.fog = false;
@@ -140,6 +146,46 @@ TEST(WindowHost, SurfacesBeyondTheFogAreSkippedOnlyWhereTheyCannotShow) {
   look.fog = false;
   host.Run(1);
   EXPECT_EQ(host.renderer().stats().meshInstances, 4);
+  look = engine::RenderSettings{};
+  engine.Shutdown();
+}
+
+// The shader is built for a few fixed light counts; whatever the scene's count, each light up
+// to the renderer's most adds its share and the slots left over stay dark.
+TEST_P(WindowHostContext, EachPointLightAddsItsShareUpToTheMostTheRendererTakes) {
+  engine::RenderSettings& look = engine::RenderSettings::Current();
+  look = engine::RenderSettings{};
+  look.fog = false;
+  look.ambient = glm::vec3(0.f);
+  engine::GameObject::Create("Eye")->AddComponent<engine::Camera>();
+  auto* wall = engine::GameObject::Create("Wall");
+  wall->transform()->SetPosition({0.f, 0.f, 5.f});
+  wall->AddComponent<engine::MeshRenderer>(engine::PrimitiveKind::Box, engine::Material{});
+  std::vector<std::uint8_t> rgba;
+  auto centreRed = [&] {
+    host.Run(1);
+    const int w = host.drawableWidth(), h = host.drawableHeight();
+    EXPECT_TRUE(host.renderer().ReadPixels(w, h, rgba));
+    return int(rgba[(std::size_t(h / 2) * w + w / 2) * 4]);
+  };
+  const int dark = centreRed();
+  EXPECT_LT(dark, 3);
+  std::vector<int> lit;
+  for (int count = 1; count <= engine::Renderer::kMaxPointLights + 1; ++count) {
+    auto* lamp = engine::GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({0.f, 0.f, 4.f});
+    lamp->AddComponent<engine::Light>(engine::LightType::Point, glm::vec3(0.08f), 1.f, 3.f);
+    lit.push_back(centreRed());
+    EXPECT_EQ(host.renderer().stats().pointLights,
+              std::min(count, engine::Renderer::kMaxPointLights));
+  }
+  const int share = lit[0] - dark;
+  ASSERT_GT(share, 5);
+  for (int count = 1; count <= engine::Renderer::kMaxPointLights; ++count) {
+    SCOPED_TRACE(count);
+    EXPECT_NEAR(lit[static_cast<size_t>(count - 1)] - dark, count * share, count + 1);
+  }
+  EXPECT_EQ(lit.back(), lit[lit.size() - 2]) << "a light past the most is left out";
   look = engine::RenderSettings{};
   engine.Shutdown();
 }
