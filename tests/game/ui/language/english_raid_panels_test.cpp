@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_translator.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
+#include "game/raid/item_pickable.h"
 #include "game/raid/raid_controls_layout.h"
 #include "game/raid/raid_scene.h"
 #include "game/ui/language/string_table_file.h"
@@ -43,8 +44,8 @@ class EnglishRaidPanels : public testing::Test {
   }
   static std::vector<engine::Text*> ShownLabels() {
     std::vector<engine::Text*> labels;
-    for (const char* root :
-         {"MissionInfoPanel", "KillBountyPanel", "RetreatCanvas", "SettlementCanvas"}) {
+    for (const char* root : {"MissionInfoPanel", "KillBountyPanel", "RetreatCanvas",
+                             "SettlementCanvas", "PickableItemInfo"}) {
       const engine::GameObject* object = engine::GameObject::Find(root);
       EXPECT_NE(object, nullptr) << root;
       if (object != nullptr) object->GetComponentsInChildren(labels, false);
@@ -84,6 +85,18 @@ class EnglishRaidPanels : public testing::Test {
 TEST_F(EnglishRaidPanels, EveryPanelReadsInEnglishAndFitsItsBox) {
   Run(0.5f);
   ExpectClean("the HUD at rest");
+  auto* pickable = engine::GameObject::Create("Rounds")->AddComponent<game::ItemPickable>();
+  pickable->itemType = game::ItemTypeE::Ammo;
+  for (game::PickStateE state :
+       {game::PickStateE::WeaponAllGreen, game::PickStateE::MissionObjAllGreen,
+        game::PickStateE::WeaponRepeating, game::PickStateE::ItemOverWeight,
+        game::PickStateE::MissionObjCracking, game::PickStateE::MissionObjCracked}) {
+    Ui::RefreshSightPickUI.Invoke(state, pickable);
+    Run(0.3f);
+    ExpectClean("the pick panel");
+  }
+  EXPECT_TRUE(Shows("<color=#FF5858>Already hacked</color>"));
+  Ui::RefreshSightPickUI.Invoke(game::PickStateE::SeeNothing, nullptr);
   Ui::OnCrackStart.Invoke(4.f);
   Ui::OnCrackProcessing.Invoke(1.5f);
   Run(0.5f);
