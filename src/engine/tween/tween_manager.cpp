@@ -38,6 +38,7 @@ TweenManager::TweenManager() {
   for (int i = 0; i < kPreparedRecords; ++i) {
     TweenRecord& r = m_Records[static_cast<std::size_t>(i)];
     r.textEnd.reserve(kTextReserveBytes);
+    r.textShown.reserve(kTextReserveBytes);
     r.textStart.reserve(kTextReserveBytes);
     r.textOut.reserve(2 * kTextReserveBytes);
     r.items.reserve(kSequenceReserveItems);

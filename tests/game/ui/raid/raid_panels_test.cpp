@@ -19,11 +19,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_translator.h"
 #include "game/core/hub_subscriptions.h"
 #include "game/core/hubs/audio_message_hub.h"
 #include "game/core/hubs/input_message_hub.h"
 #include "game/core/hubs/ui_message_hub_ingame.h"
 #include "game/raid/raid_scene.h"
+#include "game/ui/language/string_table_file.h"
 #include "game/ui/raid/kill_bounty_panel.h"
 #include "game/ui/raid/mission_info_panel.h"
 #include "game/ui/raid/retreat_canvas.h"
@@ -406,10 +408,21 @@ TEST_F(RaidPanelsTest, TheirSteadyStateAllocatesNothing) {
     Ui::OnRetreatStop.Invoke();
     Run(1.5f);
   };
-  play(3);
-  testing_support::AllocationCounter counter;
-  play(3);
-  EXPECT_EQ(counter.Allocations(), 0u);
+  // In English every one of these texts is looked up, or filled in, through the string table.
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "in English" : "in Chinese");
+    if (english) {
+      engine::TextTranslator::Install(
+          game::StringTableFile::Load(EXFIL_SOURCE_DATA_DIR "/strings/en.json", "en.json").table);
+      engine::TextTranslator::SetEnabled(true);
+    }
+    play(3);
+    testing_support::AllocationCounter counter;
+    play(3);
+    EXPECT_EQ(counter.Allocations(), 0u);
+  }
+  engine::TextTranslator::SetEnabled(false);
+  engine::TextTranslator::Install({});
 }
 
 // Nothing the panels show lies over a control a thumb uses or the HUD, on any landscape screen, and
