@@ -28,16 +28,33 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmissive;
 layout(location = 11) in vec2 iTexture;
 uniform mat4 uViewProjection;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
 out vec3 vWorld;
+#if POINT_LIGHTS > 0
 out vec3 vNormal;
-flat out vec4 vColor;
+flat out vec3 vColor;
+#endif
+// The sky and the sun depend on the normal alone, so they are lit here, once a corner, and
+// come out exact on flat faces; only point lights need each pixel's own distance.
+out vec3 vShade;
 flat out vec4 vEmissive;
 flat out vec2 vTexture;
 void main() {
   vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-  vColor = iColor;
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  // Patterns are read a hair inside the surface, so faces exactly on a cell boundary do not
+  // flicker; the pattern scales with the material.
+  vWorld = world.xyz - n * (0.01 * max(iTexture.x, 0.001));
+#if POINT_LIGHTS > 0
+  vNormal = n;
+  vColor = iColor.rgb;
+#endif
+  // Sky above, ground bounce below: greybox faces stay readable in shade.
+  vec3 light = uAmbient * (0.85 + 0.15 * n.y);
+  light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+  vShade = iColor.rgb * light;
   vEmissive = iEmissive;
   vTexture = iTexture;
   gl_Position = uViewProjection * world;
@@ -45,14 +62,14 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(in vec3 vWorld;
+#if POINT_LIGHTS > 0
 in vec3 vNormal;
-flat in vec4 vColor;
+flat in vec3 vColor;
+#endif
+in vec3 vShade;
 flat in vec4 vEmissive;
 flat in vec2 vTexture;
 uniform vec3 uCamera;
-uniform vec3 uAmbient;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
 #if POINT_LIGHTS > 0
 uniform vec4 uPointPositionRange[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
@@ -79,9 +96,9 @@ float Noise(vec3 p) {
 // software rasteriser runs both sides of every branch, so a shader holding every pattern would
 // pay for all of them on every pixel.
 #if PATTERN != 0
-float Pattern(vec3 p, vec3 n) {
-  // Nudge off the surface so faces exactly on a cell boundary do not flicker.
-  p = p / max(vTexture.x, 0.001) - n * 0.01;
+// `p` is already inside the surface, in metres.
+float Pattern(vec3 p) {
+  p = p / max(vTexture.x, 0.001);
 #if PATTERN == 1
   vec3 c = floor(p);
   return mod(c.x + c.y + c.z, 2.0) < 0.5 ? 1.0 : 0.55;
@@ -97,25 +114,22 @@ float Pattern(vec3 p, vec3 n) {
 }
 #endif
 void main() {
-  vec3 n = normalize(vNormal);
-#if PATTERN != 0
-  float pattern = mix(1.0, Pattern(vWorld, n), vTexture.y);
-#else
-  float pattern = 1.0;
-#endif
-  vec3 base = vColor.rgb * pattern;
-  // Sky above, ground bounce below: greybox faces stay readable in shade.
-  vec3 light = uAmbient * (0.85 + 0.15 * n.y);
-  light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+  vec3 shade = vShade;
 #if POINT_LIGHTS > 0
+  vec3 n = normalize(vNormal);
+  vec3 light = vec3(0.0);
   for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 toLight = uPointPositionRange[i].xyz - vWorld;
     float d = length(toLight);
     float fall = clamp(1.0 - d / uPointPositionRange[i].w, 0.0, 1.0);
     light += uPointColor[i] * fall * fall * max(dot(n, toLight / max(d, 1e-4)), 0.0);
   }
+  shade += vColor * light;
 #endif
-  vec3 color = base * light + vEmissive.rgb;
+#if PATTERN != 0
+  shade *= mix(1.0, Pattern(vWorld), vTexture.y);
+#endif
+  vec3 color = shade + vEmissive.rgb;
   float fog = uFog.z > 0.5 ? clamp((distance(uCamera, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
   oColor = vec4(mix(color, uFogColor, fog), 1.0);
 }
