@@ -28,7 +28,7 @@
 #include "game/raid/game_sequence_manager.h"
 #include "game/raid/raid_scene.h"
 #include "game/resources/audio_manager.h"
-#include "game/services/json_text.h"
+#include "game/core/json_text.h"
 #include "game/ui/raid/raid_screens.h"
 
 namespace app {

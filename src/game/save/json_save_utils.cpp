@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "engine/base/data_folder.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
+#include "game/core/json_text.h"
 
 namespace game {
 namespace {
@@ -35,23 +35,7 @@ class CompactObject {
     return m_Out;
   }
   void Bool(std::string_view key, bool value) { Key(key) += value ? "true" : "false"; }
-  void String(std::string_view key, std::string_view value) {
-    std::string& out = Key(key);
-    out += '"';
-    for (const char c : value) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += c;
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-        out += escaped;
-      } else {
-        out += c;
-      }
-    }
-    out += '"';
-  }
+  void String(std::string_view key, std::string_view value) { AppendJsonString(Key(key), value); }
   void Int(std::string_view key, int value) { Key(key) += std::to_string(value); }
   void Float(std::string_view key, float value) {
     std::string& out = Key(key);
@@ -460,14 +444,27 @@ bool JsonSaveUtils::FromJsonText(std::string_view text, std::string_view label,
   engine::JsonDocument document;
   if (!ParseObject(document, text, label)) return false;
   engine::JsonValue root = document.Root().WithConsequence("default used");
-  FieldReader fields(
-      document, root, repairs,
-      {"audioToggle", "sfxVolume", "bgmVolume", "screenViewSensitivity", "handleViewSensitivity",
-       "screenViewHorizontalSensitivity", "screenViewVerticalSensitivity",
-       "handleViewHorizontalSensitivity", "handleViewVerticalSensitivity",
-       "mouseViewHorizontalSensitivity", "mouseViewVerticalSensitivity", "invertVertical",
-       "handleDeadZone", "aimAssistStrength", "showFrameRate", "fieldOfView", "screenShakeScale",
-       "viewKickScale", "gamepadRumble", "language"});
+  FieldReader fields(document, root, repairs,
+                     {"audioToggle",
+                      "sfxVolume",
+                      "bgmVolume",
+                      "screenViewSensitivity",
+                      "handleViewSensitivity",
+                      "screenViewHorizontalSensitivity",
+                      "screenViewVerticalSensitivity",
+                      "handleViewHorizontalSensitivity",
+                      "handleViewVerticalSensitivity",
+                      "mouseViewHorizontalSensitivity",
+                      "mouseViewVerticalSensitivity",
+                      "invertVertical",
+                      "handleDeadZone",
+                      "aimAssistStrength",
+                      "showFrameRate",
+                      "fieldOfView",
+                      "screenShakeScale",
+                      "viewKickScale",
+                      "gamepadRumble",
+                      "language"});
   out = {};
   out.audioToggle = fields.Bool("audioToggle", out.audioToggle);
   out.sfxVolume = fields.Float("sfxVolume", out.sfxVolume);

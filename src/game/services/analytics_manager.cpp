@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/services/json_text.h"
+#include "game/core/json_text.h"
 #include "game/services/local_game_platform.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/base/data_folder.h"
 #include "engine/base/time.h"
 #include "game/services/anti_addiction_callback_data_code.h"
-#include "game/services/json_text.h"
+#include "game/core/json_text.h"
 
 namespace game {
 

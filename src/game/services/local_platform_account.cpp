@@ -6,7 +6,7 @@
 #include "engine/base/data_folder.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
-#include "game/services/json_text.h"
+#include "game/core/json_text.h"
 
 namespace game {
 
