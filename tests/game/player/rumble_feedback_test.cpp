@@ -37,11 +37,12 @@ class RumbleFeedbackTest : public testing::Test {
                 [this] { return static_cast<const game::PlayerSettingSaveData*>(&settings); });
     player = engine::GameObject::Create("Player");
     feedback = player->AddComponent<RumbleFeedback>();
+    body = player->transform()->handle();
   }
   void HitAndHurt() {
     UIMessageHub_Ingame::OnPlayerHitHostile.Invoke(false);
     UIMessageHub_Ingame::OnPlayerHitHostile.Invoke(true);
-    UIMessageHub_Ingame::OnPlayerHurt.Invoke(player->transform()->handle(), glm::vec3(1.f));
+    UIMessageHub_Ingame::OnPlayerHurt.Invoke(body, glm::vec3(1.f));
   }
 
   engine::Engine engine;
@@ -49,6 +50,7 @@ class RumbleFeedbackTest : public testing::Test {
   game::HubSubscriptions hubs;
   game::PlayerSettingSaveData settings;
   engine::GameObject* player = nullptr;
+  engine::Handle<engine::Transform> body;
   RumbleFeedback* feedback = nullptr;
 };
 
